@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time.
+# VAREK_FUZZ_SECONDS sets the time per target (default 30).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+build=${VAREK_FUZZ_BUILD:-build/fuzz}
+seconds=${VAREK_FUZZ_SECONDS:-30}
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVAREK_SANITIZE=ON -DVAREK_FUZZ=ON -DVAREK_TESTS=OFF -DVAREK_BENCH=OFF
+cmake --build "$build"
+
+export QT_QPA_PLATFORM=offscreen
+shopt -s nullglob
+for target in "$build"/bin/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  seeds="tests/fuzz/corpus/$name"
+  echo "== $name (${seconds}s)"
+  if [ -d "$seeds" ]; then
+    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 "$corpus" "$seeds"
+  else
+    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 "$corpus"
+  fi
+done

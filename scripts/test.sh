@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds the sanitized test build and runs every test, then the
+# fuzz targets for a bounded time. Usage: scripts/test.sh [ctest arguments...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/install-deps.sh
+
+build=${VAREK_TEST_BUILD:-build/test}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVAREK_SANITIZE=ON -DVAREK_BENCH=OFF
+cmake --build "$build"
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+
+if [ "${VAREK_SKIP_FUZZ:-0}" != 1 ]; then
+  scripts/fuzz.sh
+fi

@@ -1,0 +1,53 @@
+#pragma once
+// Dates as the original keeps them: a day-based double, whole days since 30/12/1899 and the
+// fraction the time of day.
+
+#include <QDateTime>
+#include <QString>
+
+namespace core {
+
+class DateTime {
+public:
+    constexpr DateTime() = default;
+    constexpr explicit DateTime(double days) : days_(days) {}
+
+    constexpr double days() const { return days_; }
+
+    static DateTime fromDate(int year, int month, int day);
+    static DateTime fromDateTime(int year, int month, int day, int hour, int minute, int second,
+                                 int msec = 0);
+    static DateTime fromQDateTime(const QDateTime& dt);
+    static DateTime fromQDate(const QDate& d);
+    /// The computer's local date and time.
+    static DateTime now();
+    /// Today at midnight.
+    static DateTime today();
+
+    /// Reads "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (the database's storage form).
+    /// Raises ConversionError on anything else.
+    static DateTime fromIso(const QString& text);
+    /// Reads text in the short date format ("dd/mm/yyyy"), optionally followed by a time
+    /// "hh:nn" or "hh:nn:ss". Partly typed or impossible dates raise ConversionError.
+    static DateTime fromShortText(const QString& text);
+
+    QDateTime toQDateTime() const;
+    QDate date() const;
+    QTime time() const;
+    /// "YYYY-MM-DD HH:MM:SS".
+    QString toIso() const;
+    /// The short date format, with " hh:nn:ss" appended when the time is not midnight.
+    QString toString() const;
+
+    bool hasTime() const;
+    /// The date part only (midnight).
+    DateTime dateOnly() const;
+
+    friend constexpr bool operator==(DateTime a, DateTime b) { return a.days_ == b.days_; }
+    friend constexpr auto operator<=>(DateTime a, DateTime b) { return a.days_ <=> b.days_; }
+
+private:
+    double days_ = 0.0;
+};
+
+} // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+// The application object's exception dispatch: every handler that Qt calls runs through it,
+// so no exception crosses a Qt frame.
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace core {
+
+/// Receives every error that no code handled, except the silent abort.
+using ExceptionHandler = std::function<void(const std::exception&)>;
+
+/// Installs the handler (for example the error window's Translate). An empty handler
+/// restores the default: a plain error message box.
+void setExceptionHandler(ExceptionHandler handler);
+bool hasExceptionHandler();
+
+/// Hands the current exception to the installed handler; drops the silent abort. An error
+/// raised by the handler itself, or an object that is not an exception, goes to the plain
+/// error box. Never throws.
+void handleException(std::exception_ptr error) noexcept;
+
+/// Runs a handler under the dispatch.
+void dispatch(const std::function<void()>& handler) noexcept;
+
+/// Wraps a callable so that calling it runs under the dispatch, for connecting to Qt signals.
+template <class F> auto guarded(F f) {
+    return [f = std::move(f)](auto&&... args) mutable {
+        dispatch([&] { f(std::forward<decltype(args)>(args)...); });
+    };
+}
+
+} // namespace core
