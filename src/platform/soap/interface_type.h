@@ -23,8 +23,8 @@ struct Parameter {
 /// carried have `signatureKnown` false.
 struct Operation {
     QString name;
-    std::vector<Parameter> params;
-    QString result;
+    std::vector<Parameter> params{};
+    QString result{};
     bool signatureKnown = true;
 };
 

@@ -45,9 +45,9 @@ struct FieldDesc {
     /// The record type of a Record or RecordArray field.
     const RecordClass* record = nullptr;
     /// The array type of an array field, or the enumeration of an Enumeration field.
-    QString typeName;
+    QString typeName{};
     /// The element name of an array's items when it differs from the field's.
-    QString itemName;
+    QString itemName{};
 
     bool isOptional() const { return (flags & Optional) != 0; }
     /// "F" + name + "_Specified" for an optional field; empty for the others.
@@ -62,7 +62,7 @@ struct RecordClass {
     QString module;
     QString name;
     const RecordClass* base = nullptr;
-    std::vector<FieldDesc> fields;
+    std::vector<FieldDesc> fields{};
     /// Derives from the SOAP header base class rather than the plain remotable one.
     bool soapHeader = false;
 
