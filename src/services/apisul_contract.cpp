@@ -5,6 +5,7 @@
 #include "platform/soap/invokable_registry.h"
 #include "platform/soap/marker.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace services {

@@ -5,8 +5,11 @@
 #include "platform/soap/invokable_registry.h"
 #include "platform/soap/marker.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace services {
