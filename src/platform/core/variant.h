@@ -14,17 +14,17 @@ namespace core {
 enum class VarType : std::uint16_t {
     Empty = 0,
     Null = 1,
-    SmallInt = 2,  // 16-bit integer
-    Integer = 3,   // 32-bit integer
+    SmallInt = 2, // 16-bit integer
+    Integer = 3,  // 32-bit integer
     Single = 4,
     Double = 5,
     Currency = 6,
     Date = 7,
     Boolean = 11,
-    Byte = 17,     // unsigned byte
+    Byte = 17, // unsigned byte
     Int64 = 20,
-    String = 256,  // one-byte string
-    UString = 258, // UTF-16 string
+    String = 256,       // one-byte string
+    UString = 258,      // UTF-16 string
     ByteArray = 0x2011, // array of bytes (blob contents)
 };
 

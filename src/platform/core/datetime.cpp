@@ -1,0 +1,230 @@
+#include "datetime.h"
+
+#include "errors.h"
+#include "format_settings.h"
+#include "formatting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace core {
+
+namespace {
+
+constexpr qint64 msPerDay = 86400000;
+
+const QDate& epoch() {
+    static const QDate date(1899, 12, 30);
+    return date;
+}
+
+[[noreturn]] void notADate(const QString& text) {
+    throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+}
+
+// Splits the day count into whole days and milliseconds of the day. A negative count keeps
+// its date in the integer part and the time in the absolute value of the fraction.
+void split(double days, qint64& wholeDays, qint64& ms) {
+    const double whole = std::trunc(days);
+    wholeDays = static_cast<qint64>(whole);
+    ms = std::llround(std::fabs(days - whole) * msPerDay);
+    if (ms >= msPerDay) {
+        ms -= msPerDay;
+        wholeDays += days < 0 ? -1 : 1;
+    }
+}
+
+double combine(qint64 wholeDays, qint64 ms) {
+    const double fraction = static_cast<double>(ms) / msPerDay;
+    return wholeDays < 0 ? static_cast<double>(wholeDays) - fraction
+                         : static_cast<double>(wholeDays) + fraction;
+}
+
+// Reads an unsigned number at pos, skipping blanks before it; -1 when there are no digits.
+int scanNumber(const QString& text, qsizetype& pos, int maxDigits) {
+    while (pos < text.size() && text.at(pos) == QLatin1Char(' '))
+        ++pos;
+    int value = 0;
+    int digits = 0;
+    while (pos < text.size() && text.at(pos).isDigit() && text.at(pos).unicode() < 128) {
+        if (++digits > maxDigits)
+            return -1;
+        value = value * 10 + (text.at(pos).unicode() - '0');
+        ++pos;
+    }
+    return digits == 0 ? -1 : value;
+}
+
+bool scanChar(const QString& text, qsizetype& pos, QChar c) {
+    if (pos < text.size() && text.at(pos) == c) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DateTime DateTime::fromDate(int year, int month, int day) {
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        throw ConversionError(
+            QStringLiteral("Invalid date %1/%2/%3").arg(day).arg(month).arg(year));
+    return fromQDate(d);
+}
+
+DateTime DateTime::fromDateTime(int year, int month, int day, int hour, int minute, int second,
+                                int msec) {
+    const QDate d(year, month, day);
+    const QTime t(hour, minute, second, msec);
+    if (!d.isValid() || !t.isValid())
+        throw ConversionError(QStringLiteral("Invalid date-time %1/%2/%3 %4:%5:%6")
+                                  .arg(day)
+                                  .arg(month)
+                                  .arg(year)
+                                  .arg(hour)
+                                  .arg(minute)
+                                  .arg(second));
+    return fromQDateTime(QDateTime(d, t));
+}
+
+DateTime DateTime::fromQDate(const QDate& d) {
+    return DateTime(static_cast<double>(epoch().daysTo(d)));
+}
+
+DateTime DateTime::fromQDateTime(const QDateTime& dt) {
+    return DateTime(combine(epoch().daysTo(dt.date()), dt.time().msecsSinceStartOfDay()));
+}
+
+DateTime DateTime::now() {
+    return fromQDateTime(QDateTime::currentDateTime());
+}
+
+DateTime DateTime::today() {
+    return fromQDate(QDate::currentDate());
+}
+
+DateTime DateTime::fromIso(const QString& text) {
+    const QString t = text.trimmed();
+    QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            return fromQDate(d);
+        notADate(text);
+    }
+    return fromQDateTime(dt);
+}
+
+DateTime DateTime::fromShortText(const QString& text) {
+    const FormatSettings& fs = formatSettings();
+    // The order of day, month and year follows the short date format.
+    const QString fmt = fs.shortDateFormat.toLower();
+    struct Slot {
+        qsizetype at;
+        char kind;
+    };
+    Slot order[3] = {{fmt.indexOf(QLatin1Char('d')), 'd'},
+                     {fmt.indexOf(QLatin1Char('m')), 'm'},
+                     {fmt.indexOf(QLatin1Char('y')), 'y'}};
+    std::sort(std::begin(order), std::end(order),
+              [](const Slot& a, const Slot& b) { return a.at < b.at; });
+
+    qsizetype pos = 0;
+    int day = -1, month = -1, year = -1, yearDigitsStart = 0, yearDigits = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && !scanChar(text, pos, fs.dateSeparator))
+            notADate(text);
+        if (order[i].kind == 'y') {
+            while (pos < text.size() && text.at(pos) == QLatin1Char(' '))
+                ++pos;
+            yearDigitsStart = static_cast<int>(pos);
+            year = scanNumber(text, pos, 4);
+            yearDigits = static_cast<int>(pos) - yearDigitsStart;
+        } else {
+            const int v = scanNumber(text, pos, 2);
+            (order[i].kind == 'd' ? day : month) = v;
+        }
+    }
+    if (day < 0 || month < 0 || year < 0)
+        notADate(text);
+    if (yearDigits <= 2) {
+        // Two-digit years fall in the 50 years around the current one.
+        const int current = QDate::currentDate().year();
+        const int century = current / 100 * 100;
+        year += century;
+        if (year > current + 50)
+            year -= 100;
+        else if (year <= current - 50)
+            year += 100;
+    }
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        notADate(text);
+
+    int hour = 0, minute = 0, second = 0;
+    while (pos < text.size() && text.at(pos) == QLatin1Char(' '))
+        ++pos;
+    if (pos < text.size()) {
+        hour = scanNumber(text, pos, 2);
+        if (hour < 0 || !scanChar(text, pos, fs.timeSeparator))
+            notADate(text);
+        minute = scanNumber(text, pos, 2);
+        if (minute < 0)
+            notADate(text);
+        if (scanChar(text, pos, fs.timeSeparator)) {
+            second = scanNumber(text, pos, 2);
+            if (second < 0)
+                notADate(text);
+        }
+        while (pos < text.size() && text.at(pos) == QLatin1Char(' '))
+            ++pos;
+        if (pos != text.size() || !QTime::isValid(hour, minute, second))
+            notADate(text);
+    }
+    return fromQDateTime(QDateTime(d, QTime(hour, minute, second)));
+}
+
+QDateTime DateTime::toQDateTime() const {
+    qint64 wholeDays = 0, ms = 0;
+    split(days_, wholeDays, ms);
+    return QDateTime(epoch().addDays(wholeDays),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+QDate DateTime::date() const {
+    return toQDateTime().date();
+}
+
+QTime DateTime::time() const {
+    return toQDateTime().time();
+}
+
+QString DateTime::toIso() const {
+    return toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool DateTime::hasTime() const {
+    qint64 wholeDays = 0, ms = 0;
+    split(days_, wholeDays, ms);
+    return ms != 0;
+}
+
+DateTime DateTime::dateOnly() const {
+    qint64 wholeDays = 0, ms = 0;
+    split(days_, wholeDays, ms);
+    return DateTime(static_cast<double>(wholeDays));
+}
+
+QString DateTime::toString() const {
+    const FormatSettings& fs = formatSettings();
+    QString text = FormatDateTime(fs.shortDateFormat, *this);
+    if (hasTime())
+        text += QLatin1Char(' ') + FormatDateTime(fs.longTimeFormat, *this);
+    return text;
+}
+
+} // namespace core

@@ -1,0 +1,68 @@
+#include "dispatch.h"
+
+#include "errors.h"
+#include "ui.h"
+
+namespace core {
+
+namespace {
+
+ExceptionHandler& installedHandler() {
+    static ExceptionHandler handler;
+    return handler;
+}
+
+// The window framework's own error box: the message, ended by a period.
+void showPlainError(QString text) {
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    ui::error(text);
+}
+
+} // namespace
+
+void setExceptionHandler(ExceptionHandler handler) {
+    installedHandler() = std::move(handler);
+}
+
+bool hasExceptionHandler() {
+    return static_cast<bool>(installedHandler());
+}
+
+void handleException(std::exception_ptr error) noexcept {
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Abort&) {
+        } catch (const std::exception& e) {
+            // A copy: the handler may replace itself while it runs.
+            const ExceptionHandler handler = installedHandler();
+            if (!handler) {
+                showPlainError(messageOf(e));
+                return;
+            }
+            try {
+                handler(e);
+            } catch (const Abort&) {
+            } catch (const std::exception& inner) {
+                showPlainError(messageOf(inner));
+            } catch (...) {
+                showPlainError(QStringLiteral("Unknown exception"));
+            }
+        } catch (...) {
+            showPlainError(QStringLiteral("Unknown exception"));
+        }
+    } catch (...) {
+        // Showing the error failed too; nothing may cross into Qt.
+    }
+}
+
+void dispatch(const std::function<void()>& handler) noexcept {
+    try {
+        handler();
+    } catch (...) {
+        handleException(std::current_exception());
+    }
+}
+
+} // namespace core

@@ -1,0 +1,57 @@
+#include "platform/core/datetime.h"
+#include "platform/core/errors.h"
+#include "platform/core/format_settings.h"
+
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace {
+
+TEST(DateTime, DayNumbersFollowTheOriginalEpoch) {
+    EXPECT_EQ(DateTime::fromDate(1899, 12, 30).days(), 0.0);
+    EXPECT_EQ(DateTime::fromDate(1900, 1, 1).days(), 2.0);
+    EXPECT_EQ(DateTime::fromDate(2026, 1, 1).days(), 46023.0);
+    EXPECT_DOUBLE_EQ(DateTime::fromDateTime(2026, 1, 1, 3, 0, 0).days(), 46023.125);
+    EXPECT_EQ(DateTime(46023.75).toQDateTime(), QDateTime(QDate(2026, 1, 1), QTime(18, 0)));
+    // Before the epoch the time is the absolute fraction.
+    EXPECT_EQ(DateTime(-1.25).toQDateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+}
+
+TEST(DateTime, IsoTextRoundTrips) {
+    const DateTime dt = DateTime::fromDateTime(2026, 12, 15, 23, 59, 59);
+    EXPECT_EQ(dt.toIso(), QStringLiteral("2026-12-15 23:59:59"));
+    EXPECT_EQ(DateTime::fromIso(dt.toIso()), dt);
+    EXPECT_EQ(DateTime::fromIso(QStringLiteral("2026-12-15")), DateTime::fromDate(2026, 12, 15));
+    EXPECT_THROW(DateTime::fromIso(QStringLiteral("15/12/2026")), ConversionError);
+}
+
+TEST(DateTime, ShortTextReadsCompleteDatesOnly) {
+    ScopedFormatSettings pt(FormatSettings::brazilian());
+    EXPECT_EQ(DateTime::fromShortText(QStringLiteral("15/12/2026")),
+              DateTime::fromDate(2026, 12, 15));
+    EXPECT_EQ(DateTime::fromShortText(QStringLiteral("1/2/2026")), DateTime::fromDate(2026, 2, 1));
+    EXPECT_EQ(DateTime::fromShortText(QStringLiteral("15/12/2026 10:30")),
+              DateTime::fromDateTime(2026, 12, 15, 10, 30, 0));
+    for (const char* bad : {"31/02/2026", "  /12/2026", "  /  /    ", "15/12/", "15-12-2026",
+                            "15/13/2026", "15/12/2026 25:00", "15/12/2026x", ""}) {
+        try {
+            DateTime::fromShortText(QString::fromUtf8(bad));
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("'%1' is not a valid date").arg(QString::fromUtf8(bad)));
+        }
+    }
+}
+
+TEST(DateTime, TextShowsTheTimeOnlyWhenNotMidnight) {
+    ScopedFormatSettings pt(FormatSettings::brazilian());
+    EXPECT_EQ(DateTime::fromDate(2026, 3, 7).toString(), QStringLiteral("07/03/2026"));
+    EXPECT_EQ(DateTime::fromDateTime(2026, 3, 7, 14, 5, 9).toString(),
+              QStringLiteral("07/03/2026 14:05:09"));
+    EXPECT_EQ(DateTime::fromDateTime(2026, 3, 7, 14, 5, 9).dateOnly(),
+              DateTime::fromDate(2026, 3, 7));
+}
+
+} // namespace
