@@ -6,7 +6,7 @@
 #include "nls.h"
 #include "sqlite_util.h"
 
-#include "core/errors.h"
+#include "platform/core/errors.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -184,23 +184,25 @@ private:
 
     void header() {
         std::vector<int> map;
-        QStringList& names = names_;
+        for (const QByteArray& field : fields_)
+            names_ << QString::fromUtf8(field).trimmed().toUpper();
+        QStringList seen;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
-            const QString name = QString::fromUtf8(fields_[i]).trimmed().toUpper();
+            const QString& name = names_[static_cast<qsizetype>(i)];
             const auto found = std::find_if(columns_.begin(), columns_.end(),
                                             [&](const Column& c) { return c.name == name; });
             if (found == columns_.end())
                 throw ImportError{fieldLines_[i], static_cast<int>(i) + 1,
                                   QStringLiteral("the table %1 has no column '%2'").arg(table_, name)};
-            if (names.contains(name))
+            if (seen.contains(name))
                 throw ImportError{fieldLines_[i], static_cast<int>(i) + 1,
                                   QStringLiteral("the column %1 is named twice").arg(name)};
-            names << name;
+            seen << name;
             map.push_back(static_cast<int>(found - columns_.begin()));
         }
         QStringList quoted;
         QStringList places;
-        for (const QString& name : names) {
+        for (const QString& name : names_) {
             quoted << QLatin1Char('"') + name + QLatin1Char('"');
             places << QStringLiteral("?%1").arg(places.size() + 1);
         }

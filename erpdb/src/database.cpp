@@ -4,7 +4,7 @@
 #include "passwords.h"
 #include "sqlite_util.h"
 
-#include "core/errors.h"
+#include "platform/core/errors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,12 +17,16 @@ QString rolePasswordSetting(const QString& role) {
     return QStringLiteral("role.%1.password_hash").arg(role.toUpper());
 }
 
+void runSchema(sqlite3* connection) {
+    sql::exec(connection, QString::fromUtf8(embedded::schemaSql));
+    setSetting(connection, QString::fromLatin1(kClockOffsetSetting), QStringLiteral("0"));
+}
+
 } // namespace
 
 void createSchema(sqlite3* connection) {
     sql::Transaction transaction(connection);
-    sql::exec(connection, QString::fromUtf8(embedded::schemaSql));
-    setSetting(connection, QString::fromLatin1(kClockOffsetSetting), QStringLiteral("0"));
+    runSchema(connection);
     transaction.commit();
 }
 
@@ -77,8 +81,8 @@ void createDatabase(const QString& path, const CreateOptions& options) {
         if (rc != SQLITE_OK)
             sql::fail(connection, QStringLiteral("Cannot create %1").arg(path));
         sql::exec(connection, QStringLiteral("PRAGMA journal_mode = WAL"));
-        createSchema(connection);
         sql::Transaction transaction(connection);
+        runSchema(connection);
         setRolePassword(connection, QString::fromLatin1(kRole), options.rolePassword);
         setUser(connection, options.userName, options.userPassword);
         transaction.commit();

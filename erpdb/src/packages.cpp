@@ -7,8 +7,8 @@
 #include "passwords.h"
 #include "sqlite_util.h"
 
-#include "core/errors.h"
-#include "db/session_state.h"
+#include "platform/core/errors.h"
+#include "platform/db/session_state.h"
 
 #include <QDateTime>
 #include <QVariantList>

@@ -2,7 +2,7 @@
 // through a session.
 #include "internal.h"
 
-#include "db/session_state.h"
+#include "platform/db/session_state.h"
 #include "erpdb/erpdb.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "erpdb/erpdb.h"
 #include "sqlite_util.h"
 
-#include "core/errors.h"
+#include "platform/core/errors.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "passwords.h"
 #include "sqlite_util.h"
 
-#include "db/errors.h"
-#include "db/hook.h"
-#include "db/session_state.h"
+#include "platform/db/errors.h"
+#include "platform/db/hook.h"
+#include "platform/db/session_state.h"
 
 #include <mutex>
 
@@ -43,6 +43,8 @@ void prepareConnection(sqlite3* connection, const db::ConnectParams& params) {
         state.roles.clear();
         // The schema is ours: its views and triggers may call the session's functions.
         sql::exec(connection, QStringLiteral("PRAGMA trusted_schema = ON"));
+        // The file is in WAL mode: NORMAL keeps it consistent and spares a sync per commit.
+        sql::exec(connection, QStringLiteral("PRAGMA synchronous = NORMAL"));
         sql::exec(connection, QString::fromUtf8(embedded::sessionTablesSql));
         detail::registerPackages(connection, setting(connection, QString::fromLatin1(kClockOffsetSetting)).toLongLong());
         detail::installRoleCheck(connection);

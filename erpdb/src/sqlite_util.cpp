@@ -1,6 +1,6 @@
 #include "sqlite_util.h"
 
-#include "core/errors.h"
+#include "platform/core/errors.h"
 
 namespace erpdb::sql {
 
