@@ -40,7 +40,8 @@ TEST(NlsNumber, ReadsTheDecimalCharacterOfTheSession) {
     EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral("1102,5"), QLatin1Char(',')), QVariant(1102.5));
     EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral("-0,25"), QLatin1Char(',')), QVariant(-0.25));
     EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral(",5"), QLatin1Char(',')), QVariant(0.5));
-    EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral(" 5102 "), QLatin1Char(',')), QVariant(qint64(5102)));
+    EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral(" 5102 "), QLatin1Char(',')),
+              QVariant(qint64(5102)));
     EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral("1102.5"), QLatin1Char('.')), QVariant(1102.5));
     EXPECT_FALSE(erpdb::nls::toNumber(QStringLiteral("1102.5"), QLatin1Char(',')));
     EXPECT_FALSE(erpdb::nls::toNumber(QStringLiteral("1.102,5"), QLatin1Char(',')));
