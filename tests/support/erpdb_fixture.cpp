@@ -16,11 +16,13 @@ namespace erpdb::test {
 
 namespace {
 
+// 29 upper-case letters and digits, as the deployment's passwords; the first is a letter, as
+// an unquoted Oracle password needs.
 QString randomPassword() {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString password;
     for (int i = 0; i < 29; ++i)
-        password += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(36)]);
+        password += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(i == 0 ? 26 : 36)]);
     return password;
 }
 
