@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n",
                 "dados.csv, line 2, column 2 (RAZAO_SOCIAL): value too long (76 characters, at "
                 "most 60)"},
-        BadCase{"", "dados.csv, line 1: the file has no header row"}));
+        BadCase{"", "dados.csv, line 1: the file has no header row"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(CsvImport, OnlyTablesOfTheErpSchema) {
     EXPECT_EQ(importError(QStringLiteral("ERPDB_USERS"), "USERNAME\nX\n"),

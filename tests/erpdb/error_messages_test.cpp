@@ -27,6 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"ORA-20100: CTB_ONLINE - Inconsistências na nota 12.\nORA-06512: at line 1",
                     "CTB_ONLINE - Inconsistências na nota 12."},
         MessageCase{"ORA-12899: value too large for column", "value too large for column"},
-        MessageCase{"  Tipo de dado inválido!  ", "Tipo de dado inválido!"}, MessageCase{"", ""}));
+        MessageCase{"  Tipo de dado inválido!  ", "Tipo de dado inválido!"}, MessageCase{"", ""}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

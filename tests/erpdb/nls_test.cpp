@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"05/13/2026", "DD/MM/YYYY", nullptr},
                     DateCase{"05/01/2026 10:00", "DD/MM/YYYY", nullptr},
                     DateCase{"  /  /    ", "DD/MM/YYYY", nullptr},
-                    DateCase{"abc", "DD/MM/YYYY", nullptr}));
+                    DateCase{"abc", "DD/MM/YYYY", nullptr}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(NlsNumber, ReadsTheDecimalCharacterOfTheSession) {
     EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral("1102,5"), QLatin1Char(',')), QVariant(1102.5));
