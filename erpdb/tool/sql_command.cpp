@@ -29,16 +29,16 @@ struct Bind {
     QString text;
 };
 
-Bind parseBind(const QString& spec) {
+Bind parseBind(const QString& option) {
     static const QRegularExpression form(
         QStringLiteral(R"(^:?([A-Za-z0-9_]+)=(num|int|text|date|null)(?::(.*))?$)"),
         QRegularExpression::DotMatchesEverythingOption);
-    const auto m = form.match(spec);
+    const auto m = form.match(option);
     if (!m.hasMatch() || (m.captured(2) != QLatin1String("null") && !m.hasCaptured(3)))
         throw core::Error(
             QStringLiteral("--bind '%1': write NAME=num:1,5, NAME=int:3, NAME=text:abc, "
                            "NAME=date:dd/mm/yyyy or NAME=null.")
-                .arg(spec));
+                .arg(option));
     const QString kind = m.captured(2);
     const db::BindType type = kind == QLatin1String("null")   ? db::BindType::Null
                               : kind == QLatin1String("text") ? db::BindType::Text
@@ -250,8 +250,8 @@ int sqlCommand(const QStringList& args) {
     const QStringList statements =
         parser.isSet(file) ? statementsOfFile(parser.value(file)) : positional;
     std::vector<Bind> binds;
-    for (const QString& spec : parser.values(bind))
-        binds.push_back(parseBind(spec));
+    for (const QString& option : parser.values(bind))
+        binds.push_back(parseBind(option));
     bool ok = false;
     const int companyCode = parser.value(company).toInt(&ok);
     if (!ok)
