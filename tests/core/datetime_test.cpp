@@ -54,4 +54,20 @@ TEST(DateTime, TextShowsTheTimeOnlyWhenNotMidnight) {
               DateTime::fromDate(2026, 3, 7));
 }
 
+TEST(DateTime, ScopedClockFixesNowAndTodayAndNests) {
+    const DateTime outer = DateTime::fromDateTime(2026, 1, 1, 3, 0, 0);
+    const DateTime inner = DateTime::fromDateTime(2026, 2, 2, 23, 59, 59);
+    {
+        ScopedClock fixed(outer);
+        EXPECT_EQ(DateTime::now(), outer);
+        EXPECT_EQ(DateTime::today(), DateTime::fromDate(2026, 1, 1));
+        {
+            ScopedClock nested(inner);
+            EXPECT_EQ(DateTime::now(), inner);
+        }
+        EXPECT_EQ(DateTime::now(), outer);
+    }
+    EXPECT_GT(DateTime::now(), inner);
+}
+
 } // namespace

@@ -14,6 +14,11 @@ namespace {
 
 constexpr qint64 msPerDay = 86400000;
 
+std::optional<DateTime>& fixedClock() {
+    static std::optional<DateTime> fixed;
+    return fixed;
+}
+
 const QDate& epoch() {
     static const QDate date(1899, 12, 30);
     return date;
@@ -98,11 +103,23 @@ DateTime DateTime::fromQDateTime(const QDateTime& dt) {
 }
 
 DateTime DateTime::now() {
+    if (fixedClock())
+        return *fixedClock();
     return fromQDateTime(QDateTime::currentDateTime());
 }
 
 DateTime DateTime::today() {
+    if (fixedClock())
+        return fixedClock()->dateOnly();
     return fromQDate(QDate::currentDate());
+}
+
+ScopedClock::ScopedClock(DateTime fixed) : saved_(fixedClock()) {
+    fixedClock() = fixed;
+}
+
+ScopedClock::~ScopedClock() {
+    fixedClock() = saved_;
 }
 
 DateTime DateTime::fromIso(const QString& text) {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace core {
 
@@ -48,6 +49,19 @@ public:
 
 private:
     double days_ = 0.0;
+};
+
+/// Fixes the clock that DateTime::now() and DateTime::today() read, for the life of the
+/// object, and restores the previous clock after (tests of clock comparisons).
+class ScopedClock {
+public:
+    explicit ScopedClock(DateTime fixed);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    std::optional<DateTime> saved_;
 };
 
 } // namespace core

@@ -1,0 +1,82 @@
+#include "host_session.h"
+
+#include "erpdb/erpdb.h"
+#include "platform/core/errors.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+
+#include <QFileInfo>
+
+namespace host {
+
+namespace {
+
+const QString kHostDatabase = QStringLiteral("ERP_Host");
+
+} // namespace
+
+HostSession::HostSession(const SessionOptions& options) : settings_(options.settings) {
+    if (!QFileInfo::exists(settings_.serverName))
+        throw core::Error(
+            QStringLiteral("The database %1 does not exist.").arg(settings_.serverName));
+    // SET ROLE takes no bind variable: only a plain identifier goes into its text.
+    if (!frame::isValidRolePassword(settings_.rolePassword))
+        throw core::Error(
+            QStringLiteral("The role password is missing or holds characters "
+                           "other than letters, digits and '_' (set %1).")
+                .arg(QString::fromLatin1(frame::DeploymentSettings::kRolePasswordVar)));
+    erpdb::installConnectionHook();
+    connection_ = db::Connection::open(
+        db::Session::defaultSession(),
+        db::ConnectParams({QStringLiteral("SERVER NAME=") + settings_.serverName,
+                           QStringLiteral("USER NAME=") + settings_.userName,
+                           QStringLiteral("PASSWORD=") + settings_.password}));
+    database_ = std::make_unique<db::Database>();
+    database_->setDatabaseName(kHostDatabase);
+    database_->setHandle(connection_.get());
+
+    run(QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY ") + settings_.rolePassword);
+    run(QStringLiteral("BEGIN VAREK.SET_NLS_PARAMETERS; END;"));
+    db::Query company;
+    company.setDatabaseName(kHostDatabase);
+    company.setSqlText(QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(:empresa); END;"));
+    company.paramByName(QStringLiteral("empresa")).setAsFloat(options.company);
+    company.execSql();
+    stageParameters(options.language, options.company);
+}
+
+HostSession::~HostSession() {
+    database_.reset();
+    connection_.reset();
+}
+
+void HostSession::run(const QString& sql) {
+    db::Query query;
+    query.setDatabaseName(kHostDatabase);
+    query.setSqlText(sql);
+    query.execSql();
+}
+
+void HostSession::stageParameters(int language, int company) {
+    const QList<std::pair<QString, QString>> parameters{
+        {QStringLiteral("LANGUAGE"), QString::number(language)},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
+        {QStringLiteral("SERVER NAME"), settings_.serverName},
+        {QStringLiteral("USER NAME"), settings_.userName},
+    };
+    db::Query insert;
+    insert.setDatabaseName(kHostDatabase);
+    insert.setSqlText(QStringLiteral("insert into varek.varek_session (name, n_value, c_value) "
+                                     "values (:name, :n_value, :c_value)"));
+    int order = 0;
+    for (const auto& [name, value] : parameters) {
+        insert.paramByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + name);
+        insert.paramByName(QStringLiteral("n_value")).setAsInteger(++order);
+        insert.paramByName(QStringLiteral("c_value")).setAsString(value);
+        insert.execSql();
+    }
+}
+
+} // namespace host

@@ -1,0 +1,76 @@
+// erp-host: opens an ERP database session as the ERP host does, loads the plug-in and opens
+// its report window.
+#include "demo_database.h"
+#include "host_session.h"
+#include "options.h"
+#include "platform/core/errors.h"
+#include "plugin.h"
+
+#include <QApplication>
+#include <cstdio>
+
+namespace {
+
+void print(FILE* stream, const QString& text) {
+    std::fprintf(stream, "%s\n", qPrintable(text));
+}
+
+bool hasDisplay() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+frame::DeploymentSettings sessionSettings(const host::Options& options) {
+    frame::DeploymentSettings settings;
+    if (options.database.isEmpty()) {
+        const host::DemoDatabase demo = host::ensureDemoDatabase(host::defaultDataFolder());
+        settings = frame::DeploymentSettings::read(demo.settingsFile);
+        settings.serverName = demo.path;
+    } else {
+        settings = frame::DeploymentSettings::read({});
+        settings.serverName = options.database;
+    }
+    if (!options.user.isEmpty())
+        settings.userName = options.user;
+    return settings;
+}
+
+int run(const host::Options& options) {
+    host::HostSession session({sessionSettings(options), options.language, options.company});
+    const host::Plugin plugin(options.plugin.isEmpty() ? host::Plugin::defaultPath()
+                                                       : options.plugin);
+    plugin.dbSync(session.handle());
+    plugin.openReport(!options.modeless);
+    if (options.modeless)
+        QApplication::exec();
+    plugin.libExit();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const host::ParseResult parsed = host::parseOptions(arguments);
+    if (!parsed.options) {
+        print(parsed.exitCode == 0 ? stdout : stderr, parsed.text);
+        return parsed.exitCode;
+    }
+    if (!hasDisplay()) {
+        print(stderr, QStringLiteral("erp-host: no display. Run it under xvfb-run, or use the "
+                                     "batch mode to write the report as a PDF file without "
+                                     "any display (erp-host --pdf FILE ...)."));
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("erp-host"));
+    try {
+        return run(*parsed.options);
+    } catch (const std::exception& e) {
+        print(stderr, QStringLiteral("erp-host: ") + core::messageOf(e));
+        return 1;
+    }
+}

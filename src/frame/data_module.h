@@ -1,0 +1,53 @@
+#pragma once
+// The library's data module: the one database component every query runs through, the
+// language dispatcher of the translated windows, and the grid/editor translation file.
+
+#include "deployment_settings.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace db {
+class Database;
+}
+namespace lang {
+class Dispatcher;
+}
+
+namespace frame {
+
+class TDataModule_Library : public QObject {
+    Q_OBJECT
+public:
+    /// The alias every query names.
+    static constexpr char kDatabaseName[] = "Data_Base";
+
+    /// Creates the components with their design-time settings (the secrets taken from
+    /// `settings`), then runs DataModuleCreate.
+    explicit TDataModule_Library(const DeploymentSettings& settings, QObject* parent = nullptr);
+    /// Closes Database1; an adopted connection is only let go.
+    ~TDataModule_Library() override;
+
+    /// The database component "Data_Base" of the session "Default". Until DBSync it connects
+    /// by itself from its parameters and runs Database1AfterConnect.
+    db::Database* const Database1;
+    /// Three languages: 1 Portuguese, 2 Spanish, 3 English; 1 active.
+    lang::Dispatcher* const siLangDispatcher_Main;
+
+    /// Makes `codigo_empresa` the session's current company (VAREK.PKG_VAREK.SET_EMPRESA).
+    void SetEmpresa(double codigo_empresa);
+
+    /// The design-time parameter lines of Database1.
+    static QStringList designTimeParams(const DeploymentSettings& settings);
+    /// The translation file of the grid and editor controls: "traducaodevexpress.ini" in the
+    /// host executable's folder.
+    static QString translationFile();
+
+private:
+    void DataModuleCreate();
+    void Database1AfterConnect(db::Database& sender);
+
+    QString rolePassword_;
+};
+
+} // namespace frame

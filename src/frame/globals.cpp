@@ -1,0 +1,15 @@
+#include "globals.h"
+
+#include "data_module.h"
+
+namespace frame {
+
+QPointer<QDialog> F_PesquisaGlobal;
+QPointer<QDialog> F_PesquisaGlobal2;
+QPointer<QDialog> F_PesquisaGlobal5;
+QPointer<QDialog> F_PesquisaGlobal5Report;
+QPointer<QDialog> F_Erro;
+QPointer<TDataModule_Library> DataModule_Library;
+QPointer<QDialog> F_RConferenciaAnaliticaEntradas;
+
+} // namespace frame

@@ -1,0 +1,189 @@
+#include "library.h"
+
+#include "data_module.h"
+#include "deployment_settings.h"
+#include "globals.h"
+#include "platform/core/dispatch.h"
+#include "platform/core/errors.h"
+#include "platform/core/format_settings.h"
+#include "platform/core/ui.h"
+#include "platform/db/database.h"
+#include "platform/db/hook.h"
+#include "platform/lang/dispatcher.h"
+#include "routines.h"
+#include "services/startup.h"
+#include "window_factory.h"
+
+#include "json/startup.h"
+#include <QApplication>
+#include <cmath>
+#include <cstdio>
+
+namespace frame {
+
+namespace {
+
+Library* loaded = nullptr;
+
+void onApplicationClosing() {
+    if (loaded)
+        loaded->applicationClosing();
+}
+
+// Frees a global's object after setting the global to nothing.
+template <class T> void freeGlobal(QPointer<T>& global) {
+    T* object = global.data();
+    global = nullptr;
+    delete object;
+}
+
+// The clocks may differ by up to 0.125 day (3 hours) inclusive. Compared in whole
+// milliseconds, so that rounding of the day fractions cannot move the exact boundary.
+bool clocksAgree(core::DateTime server, core::DateTime local) {
+    constexpr double msPerDay = 86400000.0;
+    constexpr long long tolerance = 3LL * 3600 * 1000;
+    const long long difference = std::llround((server.days() - local.days()) * msPerDay);
+    return std::llabs(difference) <= tolerance;
+}
+
+} // namespace
+
+Library::Library() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        failure_ = QStringLiteral("R50217_QX40661 was loaded without a QApplication: the host "
+                                  "must create its QApplication before loading the library.");
+        std::fprintf(stderr, "%s\n", qPrintable(failure_));
+        return;
+    }
+    try {
+        // The web-service contracts register first, then the JSON field maps.
+        startup_.addAll(services::startupSteps());
+        startup_.addAll(jsonmap::startupSteps());
+        startup_.initialize();
+        mainBlock();
+        state_ = State::Loaded;
+        loaded = this;
+        qAddPostRoutine(onApplicationClosing);
+    } catch (const std::exception& e) {
+        application_.destroyComponents();
+        try {
+            startup_.finalize();
+        } catch (...) {
+            // The load's own error is the one to report.
+        }
+        failure_ = QStringLiteral("R50217_QX40661 failed to load: ") + core::messageOf(e);
+        std::fprintf(stderr, "%s\n", qPrintable(failure_));
+    }
+}
+
+Library::~Library() {
+    if (loaded == this) {
+        qRemovePostRoutine(onApplicationClosing);
+        loaded = nullptr;
+    }
+    releaseExceptionHandler();
+    application_.destroyComponents();
+    try {
+        startup_.finalize();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "R50217_QX40661: unload: %s\n", qPrintable(core::messageOf(e)));
+    }
+}
+
+void Library::mainBlock() {
+    F_PesquisaGlobal = application_.own(createPesquisaGlobal());
+    F_PesquisaGlobal2 = application_.own(createPesquisaGlobal2());
+    F_PesquisaGlobal5 = application_.own(createPesquisaGlobal5());
+    F_PesquisaGlobal5Report = application_.own(createPesquisaGlobal5Report());
+    F_Erro = application_.own(createErro());
+    DataModule_Library = application_.own(new TDataModule_Library(DeploymentSettings::load()));
+    core::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+}
+
+void Library::requireUsable(const char* entryPoint) const {
+    switch (state_) {
+    case State::Failed:
+        throw core::Error(QStringLiteral("%1: %2").arg(QLatin1String(entryPoint), failure_));
+    case State::Released:
+        throw core::Error(QStringLiteral("%1 was called after LibExit: the library only allows "
+                                         "unloading now.")
+                              .arg(QLatin1String(entryPoint)));
+    case State::Loaded:
+    case State::Synchronised:
+        return;
+    }
+}
+
+void Library::releaseExceptionHandler() {
+    // The handler's code lives in this library: it must not outlive it.
+    if (handlerInstalled_) {
+        core::setExceptionHandler({});
+        handlerInstalled_ = false;
+    }
+}
+
+void Library::dbSync(db::Connection* handle) {
+    requireUsable("DBSync");
+    core::setExceptionHandler([](const std::exception& error) {
+        if (F_Erro)
+            translateError(F_Erro, error);
+        else
+            core::ui::error(core::messageOf(error));
+    });
+    handlerInstalled_ = true;
+
+    db::Database* database = DataModule_Library->Database1;
+    database->closeDatasets();
+    database->close();
+    database->setHandle(handle);
+    const QString params = LeParametrosSessao();
+    database->setHandle(nullptr);
+    database->setParamsText(params);
+    database->setHandle(handle);
+
+    bool ok = false;
+    int language =
+        db::ConnectParams(database->params()).value(QStringLiteral("LANGUAGE")).toInt(&ok);
+    if (!ok)
+        language = 1;
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+    state_ = State::Synchronised;
+}
+
+void Library::openReport(bool modal) {
+    requireUsable("Ex_F_RConferenciaAnaliticaEntradas");
+    QDialog* window = application_.own(createRConferenciaAnaliticaEntradas());
+    F_RConferenciaAnaliticaEntradas = window;
+    const core::DateTime server = DataHoraServidor();
+    const core::DateTime local = core::DateTime::now();
+    if (!modal) {
+        window->show();
+        return;
+    }
+    if (clocksAgree(server, local))
+        window->exec();
+    else
+        core::ui::warning(
+            QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    delete window;
+}
+
+void Library::libExit() {
+    requireUsable("LibExit");
+    freeGlobal(F_PesquisaGlobal);
+    freeGlobal(F_PesquisaGlobal2);
+    freeGlobal(F_PesquisaGlobal5);
+    releaseExceptionHandler();
+    freeGlobal(F_Erro);
+    freeGlobal(DataModule_Library);
+    state_ = State::Released;
+}
+
+void Library::applicationClosing() {
+    releaseExceptionHandler();
+    application_.destroyComponents();
+    failure_ = QStringLiteral("the host's QApplication is gone.");
+    state_ = State::Failed;
+}
+
+} // namespace frame

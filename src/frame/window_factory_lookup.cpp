@@ -1,0 +1,51 @@
+// Placeholder lookup dialogs: plain windows of the right classes until the lookup family
+// brings its own.
+#include "window_factory.h"
+
+namespace {
+
+class TF_PesquisaGlobal : public QDialog {
+    Q_OBJECT
+};
+
+class TF_PesquisaGlobal2 : public QDialog {
+    Q_OBJECT
+};
+
+class TF_PesquisaGlobal5 : public QDialog {
+    Q_OBJECT
+};
+
+class TF_PesquisaGlobal5Report : public QDialog {
+    Q_OBJECT
+};
+
+template <class T> QDialog* create(const char* name) {
+    auto* dialog = new T;
+    dialog->setObjectName(QString::fromLatin1(name));
+    return dialog;
+}
+
+} // namespace
+
+namespace frame {
+
+QDialog* createPesquisaGlobal() {
+    return create<TF_PesquisaGlobal>("F_PesquisaGlobal");
+}
+
+QDialog* createPesquisaGlobal2() {
+    return create<TF_PesquisaGlobal2>("F_PesquisaGlobal2");
+}
+
+QDialog* createPesquisaGlobal5() {
+    return create<TF_PesquisaGlobal5>("F_PesquisaGlobal5");
+}
+
+QDialog* createPesquisaGlobal5Report() {
+    return create<TF_PesquisaGlobal5Report>("F_PesquisaGlobal5Report");
+}
+
+} // namespace frame
+
+#include "window_factory_lookup.moc"

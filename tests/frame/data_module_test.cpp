@@ -1,0 +1,159 @@
+#include "erp_fixture.h"
+#include "frame/data_module.h"
+#include "frame/routines.h"
+#include "platform/core/ui.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/lang/dispatcher.h"
+#include "platform/lang/localizer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using frame::TDataModule_Library;
+using frametest::ErpFixture;
+
+QStringList paramsWith(const ErpFixture& erp, const QString& defaultCompanyLine) {
+    QStringList lines;
+    for (const QString& line : TDataModule_Library::designTimeParams(erp.settings())) {
+        if (!line.startsWith(QStringLiteral("DEFAULT COMPANY=")))
+            lines << line;
+    }
+    if (!defaultCompanyLine.isNull())
+        lines << defaultCompanyLine;
+    return lines;
+}
+
+void openProbe() {
+    db::Query probe;
+    probe.setDatabaseName(QStringLiteral("data_base"));
+    probe.setSqlText(QStringLiteral("select 1 X from dual"));
+    probe.open();
+}
+
+TEST(DataModule, ComponentsCarryTheirDesignTimeSettings) {
+    ErpFixture erp;
+    TDataModule_Library module(erp.settings());
+    EXPECT_EQ(module.objectName(), QStringLiteral("DataModule_Library"));
+    EXPECT_EQ(module.Database1->databaseName(), QStringLiteral("Data_Base"));
+    EXPECT_EQ(module.Database1->driverName(), QStringLiteral("ORACLE"));
+    EXPECT_FALSE(module.Database1->loginPrompt());
+    EXPECT_FALSE(module.Database1->connected());
+    const QStringList params = module.Database1->params();
+    EXPECT_TRUE(params.contains(QStringLiteral("SERVER NAME=") + erp.path()));
+    EXPECT_TRUE(params.contains(QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT")));
+    EXPECT_TRUE(params.contains(QStringLiteral("DEFAULT COMPANY=1")));
+    EXPECT_EQ(module.siLangDispatcher_Main->langNames(),
+              QStringList({"Portuguese", "Spanish", "English"}));
+    EXPECT_EQ(module.siLangDispatcher_Main->activeLanguage(), 1);
+}
+
+TEST(DataModule, AfterConnectReadsDefaultCompanyAsANumber) {
+    ErpFixture erp;
+    const struct {
+        const char* line;
+        int company;
+    } cases[] = {
+        {"DEFAULT COMPANY=3", 3},
+        {nullptr, 1},
+        {"DEFAULT COMPANY=", 1},
+        {"DEFAULT COMPANY=x", 1},
+    };
+    for (const auto& c : cases) {
+        TDataModule_Library module(erp.settings());
+        module.Database1->setParams(
+            paramsWith(erp, c.line ? QString::fromLatin1(c.line) : QString()));
+        EXPECT_EQ(frame::EmpresaAtual().toInt(), c.company) << (c.line ? c.line : "missing");
+        EXPECT_EQ(frame::EmpresaAtual().type(), core::VarType::Integer);
+    }
+}
+
+TEST(DataModule, AfterConnectRunsItsThreeStatementsOnceInOrder) {
+    ErpFixture erp;
+    TDataModule_Library module(erp.settings());
+    frametest::statementLog().clear();
+    openProbe();
+    openProbe();
+    QStringList sequence;
+    for (const auto& [connection, text] : frametest::statementLog()) {
+        for (const char* call : {"ORA_SET_ROLE", "SET_NLS_PARAMETERS", "SET_EMPRESA"}) {
+            if (text.contains(QLatin1String(call)))
+                sequence << QString::fromLatin1(call);
+        }
+    }
+    EXPECT_EQ(sequence, QStringList({"ORA_SET_ROLE", "SET_NLS_PARAMETERS", "SET_EMPRESA"}));
+    EXPECT_EQ(module.Database1->state(), db::Database::State::Own);
+}
+
+TEST(DataModule, RolePasswordThatIsNotAnIdentifierNeverReachesTheDatabase) {
+    ErpFixture erp;
+    frame::DeploymentSettings settings = erp.settings();
+    settings.rolePassword = QStringLiteral("X IDENTIFIED BY Y; --");
+    TDataModule_Library module(settings);
+    frametest::statementLog().clear();
+    try {
+        openProbe();
+        FAIL() << "opened without the role";
+    } catch (const std::exception& e) {
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(settings.rolePassword));
+    }
+    EXPECT_TRUE(frametest::loggedStatements(QStringLiteral("ORA_SET_ROLE")).isEmpty());
+}
+
+TEST(DataModule, SetEmpresaChangesTheSessionsCompany) {
+    ErpFixture erp;
+    TDataModule_Library module(erp.settings());
+    module.SetEmpresa(2);
+    EXPECT_EQ(frame::EmpresaAtual().toInt(), 2);
+}
+
+// One test for every state of the file: the cases share the file's place beside the program.
+TEST(DataModule, TranslationFileIsOptionalAndAnInvalidOneIsReported) {
+    const QString fileName = TDataModule_Library::translationFile();
+    ASSERT_EQ(QFileInfo(fileName).absolutePath(), QCoreApplication::applicationDirPath());
+    QFile::remove(fileName);
+    ErpFixture erp;
+    QList<core::ui::MessageRequest> shown;
+    core::ui::ScopedResponders responders({[&shown](const core::ui::MessageRequest& request) {
+        shown << request;
+        return core::ui::Ok;
+    }});
+    lang::Localizer& localizer = lang::Localizer::instance();
+    localizer.setActive(false);
+
+    { TDataModule_Library absent(erp.settings()); }
+    EXPECT_FALSE(localizer.isActive());
+    EXPECT_TRUE(shown.isEmpty());
+
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Languages]\n1=English\n2=Portuguese\n\n[English]\nDateEditToday=Today\n\n"
+               "[Portuguese]\nDateEditToday=Hoje\n");
+    file.close();
+    { TDataModule_Library present(erp.settings()); }
+    EXPECT_TRUE(localizer.isActive());
+    EXPECT_EQ(localizer.languageIndex(), 1);
+    EXPECT_EQ(localizer.text(QStringLiteral("DateEditToday"), QStringLiteral("Today")),
+              QStringLiteral("Hoje"));
+    EXPECT_TRUE(shown.isEmpty());
+
+    localizer.setActive(false);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[English]\nDateEditToday=Today\n");
+    file.close();
+    bool created = false;
+    {
+        TDataModule_Library broken(erp.settings());
+        created = broken.Database1 != nullptr;
+    }
+    QFile::remove(fileName);
+    EXPECT_TRUE(created);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().icon, core::ui::Icon::Error);
+    EXPECT_FALSE(localizer.isActive());
+}
+
+} // namespace

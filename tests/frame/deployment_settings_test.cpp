@@ -1,0 +1,59 @@
+#include "frame/deployment_settings.h"
+#include "scoped_env.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using frame::DeploymentSettings;
+using frametest::ScopedEnv;
+
+TEST(DeploymentSettings, FileValuesWithEnvironmentTakingPrecedence) {
+    ScopedEnv server(DeploymentSettings::kServerNameVar, {}, false);
+    ScopedEnv user(DeploymentSettings::kUserNameVar, {}, false);
+    ScopedEnv password(DeploymentSettings::kPasswordVar, "from-environment");
+    ScopedEnv role(DeploymentSettings::kRolePasswordVar, {}, false);
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("R50217_QX40661.ini"));
+    {
+        QSettings file(fileName, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Database/ServerName"), QStringLiteral("/data/erp.db"));
+        file.setValue(QStringLiteral("Database/UserName"), QStringLiteral("VAREK"));
+        file.setValue(QStringLiteral("Database/Password"), QStringLiteral("from-file"));
+        file.setValue(QStringLiteral("Database/RolePassword"), QStringLiteral("ROLE1"));
+    }
+    const DeploymentSettings settings = DeploymentSettings::read(fileName);
+    EXPECT_EQ(settings.serverName, QStringLiteral("/data/erp.db"));
+    EXPECT_EQ(settings.userName, QStringLiteral("VAREK"));
+    EXPECT_EQ(settings.password, QStringLiteral("from-environment"));
+    EXPECT_EQ(settings.rolePassword, QStringLiteral("ROLE1"));
+
+    const DeploymentSettings missing = DeploymentSettings::read(dir.filePath("none.ini"));
+    EXPECT_TRUE(missing.serverName.isEmpty());
+    EXPECT_EQ(missing.password, QStringLiteral("from-environment"));
+}
+
+TEST(DeploymentSettings, DefaultFileSitsBesideTheCodeThatReadsIt) {
+    const QString file = DeploymentSettings::defaultFile();
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/R50217_QX40661.ini"))) << qPrintable(file);
+}
+
+TEST(DeploymentSettings, RolePasswordMustBeAPlainIdentifier) {
+    const struct {
+        const char* password;
+        bool valid;
+    } cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012", true},
+        {"role_pw_1", true},
+        {"", false},
+        {"PW; DROP", false},
+        {"PW'--", false},
+        {"PÁSSWORD", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frame::isValidRolePassword(QString::fromUtf8(c.password)), c.valid) << c.password;
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// erp-host: its options, the demo database, the session it prepares, and the program's
+// answers to a missing database, plug-in or entry point.
+#include "demo_database.h"
+#include "erp_fixture.h"
+#include "host_session.h"
+#include "options.h"
+#include "platform/core/errors.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "plugin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using frametest::ErpFixture;
+
+QString binary(const QString& name) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome
+runProgram(const QString& program, const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << qPrintable(program);
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TEST(HostOptions, ParsesTheOptionsOfTheIssue) {
+    const host::ParseResult all =
+        host::parseOptions({"erp-host", "--db", "/data/erp.db", "--user", "ANA", "--language", "3",
+                            "--company", "2", "--modeless", "--plugin", "/opt/p.so"});
+    ASSERT_TRUE(all.options);
+    EXPECT_EQ(all.options->database, QStringLiteral("/data/erp.db"));
+    EXPECT_EQ(all.options->user, QStringLiteral("ANA"));
+    EXPECT_EQ(all.options->language, 3);
+    EXPECT_EQ(all.options->company, 2);
+    EXPECT_TRUE(all.options->modeless);
+    EXPECT_EQ(all.options->plugin, QStringLiteral("/opt/p.so"));
+
+    const host::ParseResult defaults = host::parseOptions({"erp-host"});
+    ASSERT_TRUE(defaults.options);
+    EXPECT_TRUE(defaults.options->database.isEmpty());
+    EXPECT_EQ(defaults.options->language, 1);
+    EXPECT_EQ(defaults.options->company, 1);
+    EXPECT_FALSE(defaults.options->modeless);
+
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* says;
+    } refused[] = {
+        {{"erp-host", "--help"}, 0, "--modeless"},
+        {{"erp-host", "--language", "x"}, 2, "--language"},
+        {{"erp-host", "--company", "0"}, 2, "--company"},
+        {{"erp-host", "--bogus"}, 2, "bogus"},
+        {{"erp-host", "extra"}, 2, "extra"},
+    };
+    for (const auto& c : refused) {
+        const host::ParseResult result = host::parseOptions(c.arguments);
+        EXPECT_FALSE(result.options) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(result.exitCode, c.exitCode) << qPrintable(c.arguments.join(' '));
+        EXPECT_TRUE(result.text.contains(QLatin1String(c.says))) << qPrintable(result.text);
+    }
+}
+
+TEST(DemoDatabase, CreatedOnceWithSecretsOnlyTheUserReads) {
+    QTemporaryDir folder;
+    const host::DemoDatabase demo = host::ensureDemoDatabase(folder.filePath("data"));
+    ASSERT_TRUE(QFile::exists(demo.path));
+    EXPECT_EQ(QFile::permissions(demo.settingsFile) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                   QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(QDir(folder.filePath("data")).entryList(QDir::Files),
+              QStringList({"erp-demo.db", "erp-demo.ini"}));
+    const frame::DeploymentSettings settings = frame::DeploymentSettings::read(demo.settingsFile);
+    EXPECT_EQ(settings.rolePassword.size(), 29);
+    EXPECT_TRUE(frame::isValidRolePassword(settings.rolePassword));
+    EXPECT_FALSE(settings.password.isEmpty());
+
+    const QDateTime created = QFileInfo(demo.path).lastModified();
+    EXPECT_EQ(host::ensureDemoDatabase(folder.filePath("data")).path, demo.path);
+    EXPECT_EQ(QFileInfo(demo.path).lastModified(), created);
+
+    QFile::remove(demo.settingsFile);
+    EXPECT_THROW(host::ensureDemoDatabase(folder.filePath("data")), core::Error);
+}
+
+TEST(HostSession, PreparesTheSessionAndStagesParametersWithoutThePassword) {
+    ErpFixture erp;
+    host::HostSession session({erp.settings(), 3, 2});
+    db::Database reader;
+    reader.setDatabaseName(QStringLiteral("Reader"));
+    reader.setHandle(session.handle());
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("Reader"));
+    query.setSqlText(
+        QStringLiteral("select name, c_value from varek.varek_session order by n_value"));
+    query.open();
+    QStringList staged;
+    for (; !query.eof(); query.next())
+        staged << query.field(0).asString() + QLatin1Char('=') + query.field(1).asString();
+    EXPECT_EQ(staged, QStringList({"*BDE*LANGUAGE=3", "*BDE*DEFAULT COMPANY=2",
+                                   QStringLiteral("*BDE*SERVER NAME=") + erp.path(),
+                                   QStringLiteral("*BDE*USER NAME=") + ErpFixture::kUser}));
+    query.setSqlText(QStringLiteral("select VAREK.PKG_VAREK.GET_EMPRESA E from dual"));
+    query.open();
+    EXPECT_EQ(query.field(0).asInteger(), 2);
+}
+
+TEST(HostSession, RefusesAMissingDatabaseOrAnUnsafeRolePassword) {
+    ErpFixture erp;
+    frame::DeploymentSettings missing = erp.settings();
+    missing.serverName = erp.path() + QStringLiteral(".none");
+    EXPECT_THROW(host::HostSession({missing, 1, 1}), core::Error);
+    frame::DeploymentSettings unsafe = erp.settings();
+    unsafe.rolePassword = QStringLiteral("A; DROP");
+    try {
+        host::HostSession session({unsafe, 1, 1});
+        FAIL() << "accepted";
+    } catch (const core::Error& e) {
+        EXPECT_FALSE(e.message().contains(unsafe.rolePassword));
+    }
+}
+
+TEST(HostPlugin, NamesTheMissingFileOrEntryPoint) {
+    try {
+        host::Plugin plugin(binary("libnothing.so"));
+        FAIL() << "loaded";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("does not exist")))
+            << qPrintable(e.message());
+    }
+    try {
+        host::Plugin plugin(binary("libvcore.so"));
+        FAIL() << "loaded";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("has no entry point DBSync")))
+            << qPrintable(e.message());
+    }
+}
+
+TEST(ErpHost, ExitsWithAClearMessageWhenSomethingIsMissing) {
+    ErpFixture erp;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VAREK_DB_PASSWORD"),
+                       QString::fromLatin1(ErpFixture::kPassword));
+    environment.insert(QStringLiteral("VAREK_ROLE_PASSWORD"),
+                       QString::fromLatin1(ErpFixture::kRolePassword));
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"--db", erp.path() + ".none"}, "does not exist"},
+        {{"--db", erp.path(), "--user", ErpFixture::kUser, "--plugin", binary("libnothing.so")},
+         "libnothing.so does not exist"},
+        {{"--db", erp.path(), "--user", ErpFixture::kUser, "--plugin", binary("libvcore.so")},
+         "has no entry point DBSync"},
+        {{"--db", erp.path(), "--user", "NOBODY"}, "ORA-01017"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runProgram(binary("erp-host"), c.arguments, environment);
+        EXPECT_NE(outcome.exitCode, 0) << qPrintable(c.arguments.join(' '));
+        EXPECT_TRUE(outcome.err.contains(QLatin1String(c.says))) << qPrintable(outcome.err);
+        EXPECT_FALSE(outcome.err.contains(QLatin1String(ErpFixture::kPassword)));
+        EXPECT_FALSE(outcome.err.contains(QLatin1String(ErpFixture::kRolePassword)));
+    }
+}
+
+TEST(ErpHost, PointsToTheBatchModeWithoutADisplay) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    const Outcome outcome = runProgram(binary("erp-host"), {}, environment);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains(QLatin1String("xvfb-run"))) << qPrintable(outcome.err);
+    EXPECT_TRUE(outcome.err.contains(QLatin1String("batch mode"))) << qPrintable(outcome.err);
+}
+
+TEST(ErpHost, PluginLoadedWithoutAQApplicationSaysSoAndDoesNotCrash) {
+    const Outcome outcome =
+        runProgram(binary("no_application_probe"), {binary("libR50217_QX40661.so")});
+    EXPECT_EQ(outcome.exitCode, 0) << qPrintable(outcome.out + outcome.err);
+    EXPECT_TRUE(outcome.err.contains(QLatin1String("without a QApplication")))
+        << qPrintable(outcome.err);
+    EXPECT_TRUE(outcome.out.contains(QLatin1String("DBSync: ")));
+    EXPECT_TRUE(outcome.out.contains(QLatin1String("without a QApplication")));
+}
+
+} // namespace
