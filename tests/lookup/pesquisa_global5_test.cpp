@@ -2,6 +2,7 @@
 #include "lookup/pesquisa_global5.h"
 #include "lookup_fixture.h"
 #include "modal.h"
+#include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -356,6 +358,30 @@ TEST_F(PesquisaGlobal5Test, ReusedInstanceKeepsTextCaseAndGeometryButNotTheFilte
         pressKey(Qt::Key_Escape);
     });
     EXPECT_TRUE(openSearch().isNull());
+}
+
+TEST_F(PesquisaGlobal5Test, ARefusedSearchGoesToTheExceptionHandlerAndTheDialogStays) {
+    QStringList errors;
+    core::setExceptionHandler([&](const std::exception& e) { errors << core::messageOf(e); });
+    const auto restore = qScopeGuard([] { core::setExceptionHandler({}); });
+    whenModal([&](QDialog& d) {
+        // Row 200, past what the grid shows, cannot be computed: a search that scans it fails.
+        child<QComboBox>("ComboBox2").setCurrentText("=");
+        search("0");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(query().active());
+        // The next search replaces the failed filter.
+        child<QComboBox>("ComboBox1").setCurrentText("N");
+        search("7");
+    });
+    EXPECT_EQ(dialog
+                  .Open("SELECT N, TO_NUMBER(TEXTO) AS V FROM VAREK_MAT.MEDIDA", 1, 2, 1,
+                        pgWordSearch, {})
+                  .toInt(),
+              7);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith("ORA-01722")) << errors.first().toStdString();
 }
 
 TEST_F(PesquisaGlobal5Test, ARefusedStatementRaisesWithoutShowingTheDialog) {
