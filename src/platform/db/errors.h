@@ -1,7 +1,7 @@
 #pragma once
 // The error every database failure raises: an Oracle-style message, code first.
 
-#include "core/errors.h"
+#include "platform/core/errors.h"
 
 namespace db {
 

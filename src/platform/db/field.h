@@ -1,7 +1,7 @@
 #pragma once
 // A column of a query's result, read on the query's current row.
 
-#include "core/variant.h"
+#include "platform/core/variant.h"
 
 #include <QByteArray>
 #include <QString>

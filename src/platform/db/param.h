@@ -2,7 +2,7 @@
 // A bind parameter of a query: one value per name, whatever the letter case and however
 // often the name occurs.
 
-#include "core/variant.h"
+#include "platform/core/variant.h"
 
 #include <QString>
 

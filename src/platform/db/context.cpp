@@ -1,0 +1,180 @@
+#include "context.h"
+
+#include "errors.h"
+
+#include <QMutex>
+#include <sqlite3.h>
+#include <unordered_map>
+
+namespace db::detail {
+
+namespace {
+
+QMutex registryMutex;
+std::unordered_map<sqlite3*, Context*>& registry() {
+    static std::unordered_map<sqlite3*, Context*> map;
+    return map;
+}
+
+// The context dies with the connection: SQLite destroys the user data of this marker
+// function when the connection closes.
+void noop(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_null(ctx);
+}
+void destroyContext(void* data) {
+    delete static_cast<Context*>(data);
+}
+
+constexpr int kMaxCachedTranslations = 512;
+
+qint64 pragmaValue(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    qint64 value = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+} // namespace
+
+SqlType typeFromDeclaration(const QString& declaredType) {
+    const QString t = declaredType.toUpper();
+    if (t.contains(u"DATE") || t.contains(u"TIMESTAMP"))
+        return SqlType::Date;
+    if (t.contains(u"CHAR") || t.contains(u"CLOB") || t.contains(u"TEXT"))
+        return SqlType::Text;
+    if (t.contains(u"BLOB") || t.contains(u"RAW"))
+        return SqlType::Blob;
+    if (t.contains(u"NUM") || t.contains(u"INT") || t.contains(u"DEC") || t.contains(u"REAL") ||
+        t.contains(u"FLOA") || t.contains(u"DOUB"))
+        return SqlType::Number;
+    return SqlType::Unknown;
+}
+
+FieldType fieldTypeOf(SqlType type) {
+    switch (type) {
+    case SqlType::Number:
+        return FieldType::Float;
+    case SqlType::Text:
+        return FieldType::String;
+    case SqlType::Date:
+        return FieldType::DateTime;
+    case SqlType::Blob:
+        return FieldType::Blob;
+    case SqlType::Unknown:
+        break;
+    }
+    return FieldType::Unknown;
+}
+
+int TableInfo::indexOf(const QString& upperName) const {
+    return static_cast<int>(columns.indexOf(upperName));
+}
+
+Context& Context::of(sqlite3* connection) {
+    QMutexLocker lock(&registryMutex);
+    auto it = registry().find(connection);
+    if (it != registry().end())
+        return *it->second;
+    auto* context = new Context(connection);
+    registry().emplace(connection, context);
+    lock.unlock();
+    sqlite3_create_function_v2(connection, "ORA__CONTEXT", 0, SQLITE_UTF8, context, noop, nullptr,
+                               nullptr, destroyContext);
+    sqlite3_exec(connection, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    registerNumberFunctions(connection, context);
+    registerDateFunctions(connection, context);
+    registerTextFunctions(connection, context);
+    return *context;
+}
+
+Context::Context(sqlite3* connection) : db_(connection) {}
+
+Context::~Context() {
+    QMutexLocker lock(&registryMutex);
+    registry().erase(db_);
+}
+
+void Context::checkSchema() {
+    const qint64 version = pragmaValue(db_, "PRAGMA main.schema_version") * 1000003 +
+                           pragmaValue(db_, "PRAGMA temp.schema_version");
+    if (version != schemaVersion_) {
+        schemaVersion_ = version;
+        tables_.clear();
+        translations_.clear();
+    }
+}
+
+const TableInfo* Context::table(const QString& name) {
+    auto it = tables_.find(name);
+    if (it == tables_.end()) {
+        std::optional<TableInfo> info;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT name, type, hidden FROM pragma_table_xinfo(?1)", -1,
+                               &stmt, nullptr) == SQLITE_OK) {
+            const QByteArray utf8 = name.toUtf8();
+            sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                if (!info)
+                    info.emplace();
+                if (sqlite3_column_int(stmt, 2) != 0)
+                    continue;
+                info->columns << QString::fromUtf8(
+                                     reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                                     .toUpper();
+                info->types.push_back(typeFromDeclaration(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))));
+            }
+        }
+        sqlite3_finalize(stmt);
+        it = tables_.insert(name, std::move(info));
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+bool Context::hasFunction(const QString& upperName) {
+    auto it = functions_.find(upperName);
+    if (it != functions_.end())
+        return true;
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM pragma_function_list WHERE lower(name) = lower(?1)",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        const QByteArray utf8 = upperName.toUtf8();
+        sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT);
+        found = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    if (found)
+        functions_.insert(upperName, true);
+    return found;
+}
+
+std::shared_ptr<const Translation> Context::cached(const QString& key) {
+    checkSchema();
+    return translations_.value(key);
+}
+
+void Context::store(const QString& key, std::shared_ptr<const Translation> translation) {
+    if (translations_.size() >= kMaxCachedTranslations)
+        translations_.clear();
+    translations_.insert(key, std::move(translation));
+}
+
+} // namespace db::detail
+
+namespace db {
+
+SessionState& sessionState(sqlite3* connection) {
+    return detail::Context::of(connection).state;
+}
+
+QChar SessionState::decimalCharacter() const {
+    return nlsNumericCharacters.isEmpty() ? QChar(u'.') : nlsNumericCharacters.at(0);
+}
+
+} // namespace db

@@ -1,0 +1,69 @@
+#pragma once
+// What the layer keeps per SQLite connection: the session state, the schema's column types
+// and the translations already made. Lives exactly as long as the connection.
+
+#include "session_state.h"
+#include "translate.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace db::detail {
+
+/// The kinds of value the translation tells apart.
+enum class SqlType { Unknown, Number, Text, Date, Blob };
+
+SqlType typeFromDeclaration(const QString& declaredType);
+FieldType fieldTypeOf(SqlType type);
+
+struct TableInfo {
+    /// Column names, upper case, in table order.
+    QStringList columns;
+    std::vector<SqlType> types;
+    int indexOf(const QString& upperName) const;
+};
+
+class Context {
+public:
+    /// The context of `connection`: made on first use, which also registers the layer's SQL
+    /// functions on it and makes LIKE case-sensitive as in Oracle.
+    static Context& of(sqlite3* connection);
+
+    sqlite3* connection() const { return db_; }
+    SessionState state;
+
+    /// The columns of a table or view by its SQLite name (temp tables first); nullptr when
+    /// there is no such object.
+    const TableInfo* table(const QString& name);
+    /// Whether an SQL function of that name is registered.
+    bool hasFunction(const QString& upperName);
+
+    /// Cached translations; emptied when the schema changes.
+    std::shared_ptr<const Translation> cached(const QString& key);
+    void store(const QString& key, std::shared_ptr<const Translation> translation);
+
+    ~Context();
+
+private:
+    explicit Context(sqlite3* connection);
+    void checkSchema();
+
+    sqlite3* db_;
+    QHash<QString, std::optional<TableInfo>> tables_;
+    QHash<QString, bool> functions_;
+    QHash<QString, std::shared_ptr<const Translation>> translations_;
+    qint64 schemaVersion_ = -1;
+};
+
+/// Registers the ORA_* helper functions (numbers, dates, text) with `context` as user data.
+void registerNumberFunctions(sqlite3* db, Context* context);
+void registerDateFunctions(sqlite3* db, Context* context);
+void registerTextFunctions(sqlite3* db, Context* context);
+
+} // namespace db::detail

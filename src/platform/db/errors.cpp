@@ -1,0 +1,70 @@
+#include "errors.h"
+
+#include "sqlite_error.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace db {
+
+int DatabaseError::oracleCode() const {
+    static const QRegularExpression code(QStringLiteral("^ORA-(\\d{5})"));
+    const auto match = code.match(message());
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+} // namespace db
+
+namespace db::detail {
+
+namespace {
+
+QString mapped(const QString& message, int code) {
+    if (message.startsWith(QLatin1String("ORA-")))
+        return message;
+    struct Rule {
+        const char* prefix;
+        const char* oracle;
+    };
+    static const Rule rules[] = {
+        {"no such table", "ORA-00942: table or view does not exist"},
+        {"ambiguous column name", "ORA-00918: column ambiguously defined"},
+        {"UNIQUE constraint failed: ", "ORA-00001: unique constraint (%1) violated"},
+        {"PRIMARY KEY constraint failed", "ORA-00001: unique constraint (%1) violated"},
+        {"NOT NULL constraint failed: ", "ORA-01400: cannot insert NULL into (%1)"},
+        {"FOREIGN KEY constraint failed",
+         "ORA-02291: integrity constraint violated - parent key not found"},
+        {"CHECK constraint failed", "ORA-02290: check constraint (%1) violated"},
+        {"no such column: ", "ORA-00904: \"%1\": invalid identifier"},
+        {"no such function: ", "ORA-00904: \"%1\": invalid identifier"},
+        {"wrong number of arguments to function ", "ORA-00909: invalid number of arguments"},
+        {"misuse of aggregate", "ORA-00934: group function is not allowed here"},
+        {"database is locked", "ORA-00054: resource busy and acquire with NOWAIT specified"},
+        {"interrupted", "ORA-01013: user requested cancel of current operation"},
+    };
+    for (const Rule& rule : rules) {
+        const QLatin1String prefix(rule.prefix);
+        if (message.startsWith(prefix)) {
+            QString out = QString::fromLatin1(rule.oracle);
+            if (out.contains(QLatin1String("%1"))) {
+                QString detail = message.mid(prefix.size()).trimmed();
+                if (detail.isEmpty() || detail == message.trimmed())
+                    detail = message;
+                out = out.arg(detail.toUpper());
+            }
+            return out;
+        }
+    }
+    if (code == SQLITE_CONSTRAINT)
+        return QStringLiteral("ORA-02290: check constraint violated (%1)").arg(message);
+    return QStringLiteral("ORA-00900: %1").arg(message);
+}
+
+} // namespace
+
+void throwSqliteError(sqlite3* db) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    throw DatabaseError(mapped(message, sqlite3_errcode(db)));
+}
+
+} // namespace db::detail

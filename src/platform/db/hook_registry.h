@@ -1,0 +1,10 @@
+#pragma once
+// Running the registered connection hooks (for the connection code).
+
+#include "hook.h"
+
+namespace db::detail {
+
+void runConnectionHooks(sqlite3* db, const ConnectParams& params);
+
+} // namespace db::detail

@@ -1,0 +1,363 @@
+// Queries: FROM items resolved against the schema, duplicate aliases told apart by their
+// columns, old-style (+) joins turned into LEFT JOINs, Oracle's NULL ordering.
+
+#include "errors.h"
+#include "printer.h"
+
+#include <QSet>
+
+namespace db::detail {
+
+using sql::Expr;
+using sql::ExprKind;
+
+namespace {
+
+const QSet<QString>& oracleSchemas() {
+    static const QSet<QString> schemas = {QStringLiteral("VAREK"), QStringLiteral("VAREK_MAT"),
+                                          QStringLiteral("VAREK_FIN"), QStringLiteral("VAREK_FIS"),
+                                          QStringLiteral("VAREK_PEC")};
+    return schemas;
+}
+
+[[noreturn]] void noSuchTable() {
+    throw DatabaseError(QStringLiteral("ORA-00942: table or view does not exist"));
+}
+
+// Splits a condition into its top-level AND terms.
+void conjuncts(const Expr* e, std::vector<const Expr*>& out) {
+    if (!e)
+        return;
+    if (e->kind == ExprKind::Binary && e->text == u"AND") {
+        conjuncts(e->args[0].get(), out);
+        conjuncts(e->args[1].get(), out);
+    } else if (e->kind == ExprKind::Paren && e->args[0]->kind == ExprKind::Binary &&
+               e->args[0]->text == u"AND") {
+        conjuncts(e->args[0].get(), out);
+    } else {
+        out.push_back(e);
+    }
+}
+
+// Column references of an expression outside its subqueries; `insideOr` tells whether a
+// (+) sits under an OR or IN, which Oracle refuses.
+void columnRefs(const Expr* e, std::vector<const Expr*>& out, bool insideOr = false) {
+    if (!e)
+        return;
+    if (e->kind == ExprKind::Column) {
+        if (e->outer && insideOr)
+            throw DatabaseError(QStringLiteral(
+                "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
+        out.push_back(e);
+        return;
+    }
+    const bool orLike =
+        (e->kind == ExprKind::Binary && e->text == u"OR") || e->kind == ExprKind::InList;
+    for (const auto& a : e->args)
+        columnRefs(a.get(), out, insideOr || orLike);
+}
+
+bool hasOuterMarker(const Expr* e) {
+    if (!e)
+        return false;
+    if (e->kind == ExprKind::Column && e->outer)
+        return true;
+    for (const auto& a : e->args)
+        if (hasOuterMarker(a.get()))
+            return true;
+    return false;
+}
+
+QString nullsClause(const sql::OrderItem& item) {
+    const bool nullsFirst = item.nulls == 0 ? item.descending : item.nulls == 1;
+    return nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+}
+
+} // namespace
+
+Source Printer::source(const sql::TableRef& ref, const Scope* parent) {
+    Source src;
+    if (ref.select) {
+        const SelectResult r = select(*ref.select, parent);
+        src.sql = u'(' + r.sql + u')';
+        src.columns = r.names;
+        src.types = r.types;
+        src.known = !r.names.isEmpty();
+        src.alias =
+            ref.alias.isEmpty() ? QString() : (ref.aliasQuoted ? ref.alias : ref.alias.toUpper());
+        return src;
+    }
+    const sql::Name& n = ref.name;
+    const QString object = n.canonical(static_cast<int>(n.parts.size()) - 1);
+    src.alias = ref.alias.isEmpty() ? object : (ref.aliasQuoted ? ref.alias : ref.alias.toUpper());
+    if (n.parts.size() == 1 && object == u"DUAL") {
+        src.sql = QStringLiteral("(SELECT 'X' AS \"DUMMY\")");
+        src.columns << QStringLiteral("DUMMY");
+        src.types.push_back(SqlType::Text);
+        return src;
+    }
+    QString tableName;
+    if (n.parts.size() == 2 && oracleSchemas().contains(n.canonical(0)))
+        tableName = n.canonical(0) + u'.' + object;
+    else if (n.parts.size() == 1)
+        tableName = object;
+    else if (n.parts.size() == 2) {
+        // Another SQLite schema (main, temp, an attached file): columns not looked up.
+        src.sql = quoteIdentifier(n.parts[0]) + u'.' + quoteIdentifier(n.parts[1]);
+        src.known = false;
+        return src;
+    } else {
+        noSuchTable();
+    }
+    const TableInfo* info = context_.table(tableName);
+    if (!info)
+        noSuchTable();
+    src.sql = quoteIdentifier(tableName);
+    src.columns = info->columns;
+    src.types = info->types;
+    return src;
+}
+
+QString Printer::fromClause(const sql::SelectCore& core, Scope& scope, QString& where) {
+    const bool ansi = std::any_of(core.from.begin(), core.from.end(), [](const sql::TableRef& r) {
+        return r.join != sql::JoinKind::Comma;
+    });
+    auto item = [&](size_t i) {
+        return scope.sources[i].sql + u' ' + scope.sources[i].qualifier;
+    };
+    if (ansi) {
+        if (hasOuterMarker(core.where.get()))
+            throw DatabaseError(QStringLiteral(
+                "ORA-25156: old style outer join (+) cannot be used with ANSI joins"));
+        QString out = item(0);
+        for (size_t i = 1; i < core.from.size(); ++i) {
+            static const char* const joins[] = {", ",           " INNER JOIN ", " LEFT JOIN ",
+                                                " RIGHT JOIN ", " FULL JOIN ",  " CROSS JOIN "};
+            out += QLatin1String(joins[static_cast<int>(core.from[i].join)]) + item(i);
+            if (core.from[i].on) {
+                if (hasOuterMarker(core.from[i].on.get()))
+                    throw DatabaseError(QStringLiteral(
+                        "ORA-25156: old style outer join (+) cannot be used with ANSI joins"));
+                out += QStringLiteral(" ON ") + expr(*core.from[i].on, scope).sql;
+            }
+        }
+        if (core.where)
+            where = expr(*core.where, scope).sql;
+        return out;
+    }
+
+    // Old-style joins: every condition that marks a table with (+) joins that table.
+    const size_t count = scope.sources.size();
+    std::vector<std::vector<const Expr*>> joinConditions(count);
+    std::vector<const Expr*> filters;
+    std::vector<const Expr*> terms;
+    conjuncts(core.where.get(), terms);
+    auto indexOf = [&](const Source* src) {
+        for (size_t i = 0; i < count; ++i)
+            if (&scope.sources[i] == src)
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (const Expr* term : terms) {
+        std::vector<const Expr*> refs;
+        columnRefs(term, refs);
+        int outer = -1;
+        for (const Expr* ref : refs) {
+            if (!ref->outer)
+                continue;
+            const int index = indexOf(sourceOf(*ref, scope));
+            if (index < 0)
+                throw DatabaseError(QStringLiteral(
+                    "ORA-01705: an outer join cannot be specified on a correlation column"));
+            if (outer >= 0 && outer != index)
+                throw DatabaseError(QStringLiteral(
+                    "ORA-01468: a predicate may reference only one outer-joined table"));
+            outer = index;
+        }
+        if (outer >= 0)
+            joinConditions[outer].push_back(term);
+        else
+            filters.push_back(term);
+    }
+    // An outer table joins after every table its conditions read.
+    std::vector<std::vector<int>> dependsOn(count);
+    for (size_t i = 0; i < count; ++i) {
+        for (const Expr* term : joinConditions[i]) {
+            std::vector<const Expr*> refs;
+            columnRefs(term, refs);
+            for (const Expr* ref : refs) {
+                const int index = indexOf(sourceOf(*ref, scope));
+                if (index >= 0 && index != static_cast<int>(i) && !joinConditions[index].empty())
+                    dependsOn[i].push_back(index);
+            }
+        }
+    }
+    QStringList inner;
+    std::vector<bool> placed(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        if (joinConditions[i].empty()) {
+            inner << item(i);
+            placed[i] = true;
+        }
+    }
+    if (inner.isEmpty())
+        throw DatabaseError(
+            QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"));
+    QString out = inner.join(QLatin1String(", "));
+    for (size_t done = inner.size(); done < count;) {
+        bool progress = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (placed[i] || !std::all_of(dependsOn[i].begin(), dependsOn[i].end(),
+                                          [&](int d) { return placed[d]; }))
+                continue;
+            QStringList on;
+            for (const Expr* term : joinConditions[i])
+                on << expr(*term, scope).sql;
+            out += QStringLiteral(" LEFT JOIN ") + item(i) + QStringLiteral(" ON ") +
+                   on.join(QLatin1String(" AND "));
+            placed[i] = true;
+            ++done;
+            progress = true;
+        }
+        if (!progress)
+            throw DatabaseError(
+                QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"));
+    }
+    QStringList conditions;
+    for (const Expr* term : filters)
+        conditions << expr(*term, scope).sql;
+    where = conditions.join(QLatin1String(" AND "));
+    return out;
+}
+
+SelectResult Printer::core(const sql::SelectCore& core, const Scope* parent, Scope& scope) {
+    scope.parent = parent;
+    QHash<QString, int> aliasCount;
+    for (const sql::TableRef& ref : core.from) {
+        Source src = source(ref, parent);
+        const int n = ++aliasCount[src.alias];
+        const QString base = src.alias.isEmpty() ? QStringLiteral("T") : src.alias;
+        src.qualifier = quoteIdentifier(n == 1 ? base : base + QStringLiteral("__%1").arg(n));
+        scope.sources.push_back(std::move(src));
+    }
+
+    SelectResult result;
+    QStringList items;
+    for (const sql::SelectItem& item : core.items) {
+        if (item.expr->kind == ExprKind::Star) {
+            const sql::Name& q = item.expr->name;
+            bool any = false;
+            for (const Source& src : scope.sources) {
+                if (!q.parts.isEmpty() && src.alias != q.canonical(q.parts.size() - 1))
+                    continue;
+                any = true;
+                if (!src.known) {
+                    items << src.qualifier + QStringLiteral(".*");
+                    result.names.clear();
+                    result.types.clear();
+                    continue;
+                }
+                for (int i = 0; i < src.columns.size(); ++i) {
+                    items << src.qualifier + u'.' + quoteIdentifier(src.columns[i]) +
+                                 QStringLiteral(" AS ") + quoteIdentifier(src.columns[i]);
+                    result.names << src.columns[i];
+                    result.types.push_back(src.types[i]);
+                }
+            }
+            if (!any)
+                throw DatabaseError(
+                    QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(q.joined()));
+            continue;
+        }
+        const Typed value = expr(*item.expr, scope);
+        QString name;
+        if (!item.alias.isEmpty())
+            name = item.aliasQuoted ? item.alias : item.alias.toUpper();
+        else if (item.expr->kind == ExprKind::Column)
+            name = item.expr->name.canonical(static_cast<int>(item.expr->name.parts.size()) - 1);
+        else
+            name =
+                item.expr->source.toUpper().remove(u' ').remove(u'\n').remove(u'\t').remove(u'\r');
+        items << value.sql + QStringLiteral(" AS ") + quoteIdentifier(name);
+        result.names << name;
+        result.types.push_back(value.type);
+    }
+
+    QString where;
+    const QString from = fromClause(core, scope, where);
+    QString out = QStringLiteral("SELECT ");
+    if (core.distinct)
+        out += QStringLiteral("DISTINCT ");
+    out += items.join(QLatin1String(", ")) + QStringLiteral(" FROM ") + from;
+    if (!where.isEmpty())
+        out += QStringLiteral(" WHERE ") + where;
+    if (!core.groupBy.empty()) {
+        QStringList groups;
+        for (const auto& g : core.groupBy)
+            groups << expr(*g, scope).sql;
+        out += QStringLiteral(" GROUP BY ") + groups.join(QLatin1String(", "));
+    }
+    if (core.having)
+        out += QStringLiteral(" HAVING ") + expr(*core.having, scope).sql;
+    result.sql = out;
+    return result;
+}
+
+QString Printer::orderBy(const sql::Select& select, const Scope& scope, const QStringList& names) {
+    QStringList items;
+    const bool compound = select.cores.size() > 1;
+    for (const sql::OrderItem& item : select.orderBy) {
+        const Expr& e = *item.expr;
+        QString term;
+        const QString last = e.kind == ExprKind::Column
+                                 ? e.name.canonical(static_cast<int>(e.name.parts.size()) - 1)
+                                 : QString();
+        if (e.kind == ExprKind::Number) {
+            term = e.text;
+        } else if (e.kind == ExprKind::Column && e.name.parts.size() == 1 && names.contains(last)) {
+            term = quoteIdentifier(last);
+        } else if (compound && e.kind == ExprKind::Column && names.contains(last)) {
+            term = quoteIdentifier(last);
+        } else if (compound) {
+            throw DatabaseError(QStringLiteral(
+                "ORA-01785: ORDER BY item must be the number of a SELECT-list expression"));
+        } else {
+            term = expr(e, scope).sql;
+        }
+        items << term + (item.descending ? QStringLiteral(" DESC") : QString()) + nullsClause(item);
+    }
+    return items.join(QLatin1String(", "));
+}
+
+SelectResult Printer::select(const sql::Select& select, const Scope* parent) {
+    SelectResult result;
+    Scope firstScope;
+    QStringList parts;
+    for (size_t i = 0; i < select.cores.size(); ++i) {
+        Scope scope;
+        SelectResult r = core(select.cores[i], parent, scope);
+        if (i == 0) {
+            result.names = r.names;
+            result.types = r.types;
+            firstScope = std::move(scope);
+        } else {
+            if (!result.names.isEmpty() && !r.names.isEmpty() &&
+                r.names.size() != result.names.size())
+                throw DatabaseError(QStringLiteral(
+                    "ORA-01789: query block has incorrect number of result columns"));
+            for (size_t c = 0; c < result.types.size() && c < r.types.size(); ++c)
+                if (result.types[c] == SqlType::Unknown)
+                    result.types[c] = r.types[c];
+            parts << select.operators[static_cast<int>(i) - 1];
+        }
+        parts << r.sql;
+    }
+    result.sql = parts.join(u' ');
+    if (!select.orderBy.empty()) {
+        firstScope.outputNames = &result.names;
+        result.sql += QStringLiteral(" ORDER BY ") + orderBy(select, firstScope, result.names);
+    }
+    return result;
+}
+
+} // namespace db::detail

@@ -1,0 +1,537 @@
+#include "query.h"
+
+#include "connection.h"
+#include "context.h"
+#include "database.h"
+#include "errors.h"
+#include "oracle_number.h"
+#include "session.h"
+#include "sqlite_error.h"
+#include "statement_cache.h"
+#include "translate.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+/// The statement a query reads its rows from, held while rows remain.
+class Cursor {
+public:
+    Cursor(Connection& connection, QString sql)
+        : connection_(connection), sql_(std::move(sql)),
+          stmt_(connection.statements().acquire(sql_)) {}
+    ~Cursor() { connection_.statements().release(sql_, stmt_); }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    sqlite3_stmt* stmt() const { return stmt_; }
+    /// Steps once: true on a row, false at the end. Raises DatabaseError.
+    bool step() {
+        if (done_)
+            return false;
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        done_ = true;
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(stmt_);
+            detail::throwSqliteError(connection_.sqlite());
+        }
+        return false;
+    }
+    bool done() const { return done_; }
+
+private:
+    Connection& connection_;
+    QString sql_;
+    sqlite3_stmt* stmt_;
+    bool done_ = false;
+};
+
+namespace {
+
+[[noreturn]] void notOpen() {
+    throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+QMap<QString, BindType> bindTypesOf(const std::vector<Param>& params) {
+    QMap<QString, BindType> types;
+    for (const Param& p : params) {
+        BindType t = BindType::Null;
+        if (!p.isNull()) {
+            switch (p.dataType()) {
+            case Param::Type::Float:
+            case Param::Type::Integer:
+                t = BindType::Number;
+                break;
+            case Param::Type::String:
+                t = BindType::Text;
+                break;
+            case Param::Type::Date:
+            case Param::Type::DateTime:
+                t = BindType::Date;
+                break;
+            case Param::Type::Unknown:
+                break;
+            }
+        }
+        types.insert(p.name().toUpper(), t);
+    }
+    return types;
+}
+
+void bindAll(sqlite3_stmt* stmt, const QStringList& names, const std::vector<Param>& params) {
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count && i <= names.size(); ++i) {
+        const Param* param = nullptr;
+        for (const Param& p : params)
+            if (p.name().compare(names[i - 1], Qt::CaseInsensitive) == 0)
+                param = &p;
+        if (!param || param->value().isEmpty())
+            throw DatabaseError(QStringLiteral("ORA-01008: not all variables bound"));
+        const core::Variant& v = param->value();
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, i);
+        } else {
+            switch (param->dataType()) {
+            case Param::Type::Float:
+                rc = sqlite3_bind_double(stmt, i, v.toDouble());
+                break;
+            case Param::Type::Integer:
+                rc = sqlite3_bind_int64(stmt, i, v.toInt());
+                break;
+            case Param::Type::Date:
+            case Param::Type::DateTime: {
+                const QByteArray iso = v.toDateTime().toIso().toUtf8();
+                rc = sqlite3_bind_text(stmt, i, iso.constData(), static_cast<int>(iso.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, i, text.constData(), static_cast<int>(text.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            detail::throwSqliteError(sqlite3_db_handle(stmt));
+    }
+}
+
+FieldType runtimeType(sqlite3_stmt* stmt, int column) {
+    if (const char* decl = sqlite3_column_decltype(stmt, column)) {
+        const FieldType t =
+            detail::fieldTypeOf(detail::typeFromDeclaration(QString::fromUtf8(decl)));
+        if (t != FieldType::Unknown)
+            return t;
+    }
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return FieldType::Float;
+    case SQLITE_BLOB:
+        return FieldType::Blob;
+    case SQLITE_TEXT:
+        return FieldType::String;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+core::Variant readValue(sqlite3_stmt* stmt, int column, FieldType type, QChar decimal) {
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL)
+        return core::Variant::null();
+    if (storage == SQLITE_BLOB) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return core::Variant::fromBytes(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+    }
+    if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+        const double number = sqlite3_column_double(stmt, column);
+        if (type == FieldType::String)
+            return core::Variant(detail::numberText(number, decimal));
+        return core::Variant(number);
+    }
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    if (type == FieldType::DateTime) {
+        try {
+            return core::Variant(core::DateTime::fromIso(text));
+        } catch (const core::ConversionError&) {
+            return core::Variant(text);
+        }
+    }
+    if (type == FieldType::Float) {
+        if (const auto n = detail::parseNumber(text, decimal))
+            return core::Variant(*n);
+    }
+    return core::Variant(text);
+}
+
+} // namespace
+
+Query::Query(QObject* parent) : QObject(parent) {}
+
+Query::~Query() {
+    close();
+}
+
+void Query::setDatabaseName(const QString& name) {
+    close();
+    databaseName_ = name;
+}
+
+void Query::setSessionName(const QString& name) {
+    close();
+    sessionName_ = name;
+}
+
+void Query::setSql(const QStringList& lines) {
+    close();
+    sql_ = lines;
+    rebuildParams();
+}
+
+void Query::setSqlText(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    setSql(lines);
+}
+
+void Query::addSql(const QString& line) {
+    QStringList lines = sql_;
+    lines << line;
+    setSql(lines);
+}
+
+void Query::clearSql() {
+    setSql({});
+}
+
+QString Query::sqlText() const {
+    QString text;
+    for (const QString& line : sql_)
+        text += line + u'\n';
+    return text;
+}
+
+void Query::rebuildParams() {
+    std::vector<Param> fresh;
+    for (const QString& name : parameterNames(sqlText())) {
+        Param p(name);
+        if (const Param* old = findParam(name))
+            p = Param(*old);
+        fresh.push_back(p);
+    }
+    params_ = std::move(fresh);
+}
+
+Param* Query::findParam(const QString& name) {
+    for (Param& p : params_)
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+Param& Query::paramByName(const QString& name) {
+    if (Param* p = findParam(name))
+        return *p;
+    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+Database& Query::database() {
+    Session* session = Session::find(sessionName_);
+    Database* db = session ? session->findDatabase(databaseName_) : nullptr;
+    if (!db)
+        throw DatabaseError(
+            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)")
+                .arg(databaseName_));
+    if (!db->connected())
+        db->open();
+    return *db;
+}
+
+void Query::open() {
+    if (active())
+        return;
+    Database& db = database();
+    Connection& connection = *db.handle();
+    const Translation translation = translate(connection.sqlite(), sqlText(), bindTypesOf(params_));
+    if (translation.statements.empty() || !translation.statements.back().returnsRows)
+        throw DatabaseError(
+            QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
+    auto cursor = std::make_unique<Cursor>(connection, translation.statements.back().sql);
+    sqlite3_stmt* stmt = cursor->stmt();
+    bindAll(stmt, translation.paramNames, params_);
+    const int columns = sqlite3_column_count(stmt);
+    if (columns == 0)
+        throw DatabaseError(
+            QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
+    const bool hasRow = cursor->step();
+
+    fields_.clear();
+    rows_.clear();
+    const bool named = translation.columnNames.size() == columns;
+    for (int i = 0; i < columns; ++i) {
+        FieldType type = named ? translation.columnTypes[i] : FieldType::Unknown;
+        if (type == FieldType::Unknown)
+            type = runtimeType(stmt, i);
+        const QString name =
+            named ? translation.columnNames[i] : QString::fromUtf8(sqlite3_column_name(stmt, i));
+        fields_.push_back(std::make_unique<Field>(*this, i, name, type));
+    }
+    cursor_ = std::move(cursor);
+    database_ = &db;
+    db.attach(this);
+    state_ = State::Browse;
+    if (hasRow)
+        fetchRow();
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    emit opened();
+    if (!rows_.empty())
+        emit rowsFetched(0, 0);
+    if (afterOpen_)
+        afterOpen_(*this);
+}
+
+bool Query::fetchRow() {
+    // The cursor already stands on a row when this is called.
+    sqlite3_stmt* stmt = cursor_->stmt();
+    const QChar decimal = sessionState(sqlite3_db_handle(stmt)).decimalCharacter();
+    std::vector<core::Variant> row;
+    row.reserve(fields_.size());
+    for (const auto& f : fields_)
+        row.push_back(readValue(stmt, f->index(), f->dataType(), decimal));
+    rows_.push_back(std::move(row));
+    return true;
+}
+
+bool Query::allFetched() const {
+    return !cursor_ || cursor_->done();
+}
+
+int Query::fetchMore(int count) {
+    if (!active() || !cursor_)
+        return 0;
+    const int first = fetchedRowCount();
+    int read = 0;
+    while (read < count && cursor_->step()) {
+        fetchRow();
+        ++read;
+    }
+    if (read > 0)
+        emit rowsFetched(first, first + read - 1);
+    return read;
+}
+
+void Query::close() {
+    if (!active())
+        return;
+    cursor_.reset();
+    fields_.clear();
+    rows_.clear();
+    editBuffer_.clear();
+    state_ = State::Inactive;
+    current_ = -1;
+    eof_ = bof_ = true;
+    if (database_)
+        database_->detach(this);
+    database_ = nullptr;
+    emit closed();
+}
+
+void Query::setActive(bool on) {
+    if (on)
+        open();
+    else
+        close();
+}
+
+void Query::execSql() {
+    close();
+    Database& db = database();
+    Connection& connection = *db.handle();
+    sqlite3* handle = connection.sqlite();
+    const Translation translation = translate(handle, sqlText(), bindTypesOf(params_));
+    const bool unit = translation.isBlock && sqlite3_get_autocommit(handle);
+    if (unit)
+        sqlite3_exec(handle, "SAVEPOINT ora_block", nullptr, nullptr, nullptr);
+    int changed = 0;
+    try {
+        for (const TranslatedStatement& st : translation.statements) {
+            Cursor cursor(connection, st.sql);
+            bindAll(cursor.stmt(), translation.paramNames, params_);
+            while (cursor.step()) {
+            }
+            if (sqlite3_stmt_readonly(cursor.stmt()) == 0)
+                changed += sqlite3_changes(handle);
+        }
+    } catch (...) {
+        if (unit) {
+            sqlite3_exec(handle, "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
+            sqlite3_exec(handle, "RELEASE ora_block", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+    if (unit)
+        sqlite3_exec(handle, "RELEASE ora_block", nullptr, nullptr, nullptr);
+    rowsAffected_ = changed;
+}
+
+void Query::requireActive() const {
+    if (!active())
+        notOpen();
+}
+
+bool Query::isEmpty() const {
+    return !active() || rows_.empty();
+}
+
+void Query::first() {
+    requireActive();
+    post();
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void Query::next() {
+    requireActive();
+    post();
+    bof_ = false;
+    if (current_ + 1 < fetchedRowCount() || fetchMore(1) == 1) {
+        ++current_;
+        eof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void Query::prior() {
+    requireActive();
+    post();
+    eof_ = false;
+    if (current_ > 0) {
+        --current_;
+        bof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+void Query::last() {
+    requireActive();
+    post();
+    while (fetchMore(1024) > 0) {
+    }
+    current_ = fetchedRowCount() - 1;
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+int Query::moveBy(int distance) {
+    int moved = 0;
+    while (distance > 0 && !eof_) {
+        const int before = current_;
+        next();
+        if (current_ != before)
+            ++moved;
+        --distance;
+    }
+    while (distance < 0 && !bof_) {
+        const int before = current_;
+        prior();
+        if (current_ != before)
+            --moved;
+        ++distance;
+    }
+    return moved;
+}
+
+int Query::recNo() const {
+    return active() && current_ >= 0 ? current_ + 1 : 0;
+}
+
+void Query::setRecNo(int recNo) {
+    requireActive();
+    post();
+    while (recNo > fetchedRowCount() && fetchMore(256) > 0) {
+    }
+    if (recNo < 1 || recNo > fetchedRowCount())
+        throw DatabaseError(QStringLiteral("Record not found"));
+    current_ = recNo - 1;
+    bof_ = eof_ = false;
+}
+
+void Query::gotoBookmark(Bookmark bookmark) {
+    setRecNo(bookmark + 1);
+}
+
+Field* Query::findField(const QString& name) {
+    for (auto& f : fields_)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field& Query::fieldByName(const QString& name) {
+    if (Field* f = findField(name))
+        return *f;
+    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+const core::Variant& Query::currentValue(int column) const {
+    requireActive();
+    if (current_ < 0)
+        throw DatabaseError(QStringLiteral("No current record"));
+    if (state_ == State::Edit)
+        return editBuffer_.at(column);
+    return rows_.at(current_).at(column);
+}
+
+void Query::setCurrentValue(int column, const core::Variant& value) {
+    if (state_ != State::Edit)
+        throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    editBuffer_.at(column) = value;
+}
+
+void Query::edit() {
+    requireActive();
+    if (state_ == State::Edit)
+        return;
+    if (current_ < 0)
+        throw DatabaseError(QStringLiteral("No current record"));
+    editBuffer_ = rows_[current_];
+    state_ = State::Edit;
+}
+
+void Query::post() {
+    if (state_ != State::Edit)
+        return;
+    rows_[current_] = std::move(editBuffer_);
+    editBuffer_.clear();
+    state_ = State::Browse;
+    emit rowChanged(current_);
+}
+
+void Query::cancel() {
+    if (state_ != State::Edit)
+        return;
+    editBuffer_.clear();
+    state_ = State::Browse;
+}
+
+const core::Variant& Query::value(int row, int column) const {
+    if (state_ == State::Edit && row == current_)
+        return editBuffer_.at(column);
+    return rows_.at(row).at(column);
+}
+
+} // namespace db
