@@ -159,7 +159,7 @@ TEST_F(ExportTest, ExcelWritesValuesByTheirTextAndWidensColumns) {
     form.exportar_excel(query, file, 0);
     EXPECT_EQ(messageTexts(), QStringList({kExportado}));
     EXPECT_EQ(messages[0].icon, core::ui::Icon::Information);
-    EXPECT_FALSE(form.testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
 
     const QJsonArray sheets = readXlsx(file);
     ASSERT_EQ(sheets.size(), 1);
@@ -216,7 +216,7 @@ TEST_F(ExportTest, ExcelWithMoreColumnsThanFieldsFailsAndRestoresTheCursor) {
     answer = core::ui::Yes;
     open();
     EXPECT_THROW(form.exportar_excel(query, file, 6), core::Error);
-    EXPECT_FALSE(form.testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(readFile(file), QByteArray("kept"));
     EXPECT_EQ(messageTexts(), QStringList({kSobrescrever}));
 }
