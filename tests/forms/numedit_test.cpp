@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 
 using forms::TNumEdit;
 
@@ -389,4 +390,70 @@ TEST_F(NumEditTest, ReadOnlyBoxKeepsItsText) {
     edit->setCursorPosition(1);
     type(QStringLiteral("-,9\b"));
     EXPECT_EQ(edit->text(), QStringLiteral("15"));
+}
+
+TEST_F(NumEditTest, FailedRangeCheckLeavesTheNextBoxAlone) {
+    auto* next = new TNumEdit(QStringLiteral("NumEdit2"), edit->parentWidget());
+    next->setGeometry(180, 10, 100, 28);
+    next->show();
+    QWidget::setTabOrder(edit, next);
+    next->SetMinValue(1);
+    next->SetMaxValue(2);
+    next->setText(QStringLiteral("9"));
+    int nextEvents = 0;
+    next->OnEnter = [&](TNumEdit&) { ++nextEvents; };
+    next->OnExit = [&](TNumEdit&) { ++nextEvents; };
+    next->OnOutOfRange = [&](TNumEdit&) { ++nextEvents; };
+
+    edit->SetMinValue(1);
+    edit->SetMaxValue(12);
+    focusBox();
+    edit->setText(QStringLiteral("13"));
+    const int beepsBefore = core::ui::beepCount();
+    leaveBox();
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(nextEvents, 0);
+    EXPECT_EQ(core::ui::beepCount() - beepsBefore, 1);
+    EXPECT_EQ(next->text(), QStringLiteral("9"));
+}
+
+TEST_F(NumEditTest, WindowActivationIsNoEntryOrExit) {
+    int enters = 0;
+    int exits = 0;
+    edit->OnEnter = [&](TNumEdit&) { ++enters; };
+    edit->OnExit = [&](TNumEdit&) { ++exits; };
+    focusBox();
+    ASSERT_EQ(enters, 1);
+    {
+        QWidget dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_FALSE(edit->hasFocus());
+    }
+    edit->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(edit->window()));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(NumEditTest, EnterAndEscapeGoToTheWindow) {
+    struct KeySpy : QObject {
+        QList<int> keys;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress)
+                keys.append(static_cast<QKeyEvent*>(event)->key());
+            return false;
+        }
+    } spy;
+    edit->parentWidget()->installEventFilter(&spy);
+    focusBox();
+    const QString before = edit->text();
+    const int beepsBefore = core::ui::beepCount();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(spy.keys, (QList<int>{Qt::Key_Return, Qt::Key_Escape}));
+    EXPECT_EQ(core::ui::beepCount(), beepsBefore);
+    EXPECT_EQ(edit->text(), before);
 }
