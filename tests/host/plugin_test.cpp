@@ -219,7 +219,9 @@ TEST_F(Plugin, LoadCreatesTheLongLivedObjectsAndUnloadFreesThemInOrder) {
         QWidget* window = findWindow(QString::fromLatin1(name));
         ASSERT_NE(window, nullptr) << name;
         EXPECT_FALSE(window->isVisible()) << name;
-        EXPECT_EQ(QString::fromLatin1(window->metaObject()->className()),
+        // Window classes may live in their family's namespace (lookup::TF_PesquisaGlobal5).
+        EXPECT_EQ(QString::fromLatin1(window->metaObject()->className())
+                      .section(QStringLiteral("::"), -1),
                   QString::fromLatin1(name).replace(0, 1, QStringLiteral("TF")))
             << name;
         recordDestruction(window, destroyed);
