@@ -27,8 +27,8 @@ sqlite3* database() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data),
-                                          static_cast<qsizetype>(size));
+    const QString sql =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QMap<QString, db::BindType> binds = {{QStringLiteral("P"), db::BindType::Text},
                                                {QStringLiteral("D"), db::BindType::Date},
                                                {QStringLiteral("1"), db::BindType::Number}};
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const db::TranslatedStatement& st : t.statements) {
             sqlite3_stmt* stmt = nullptr;
             const QByteArray utf8 = st.sql.toUtf8();
-            sqlite3_prepare_v2(database(), utf8.constData(), static_cast<int>(utf8.size()),
-                               &stmt, nullptr);
+            sqlite3_prepare_v2(database(), utf8.constData(), static_cast<int>(utf8.size()), &stmt,
+                               nullptr);
             sqlite3_finalize(stmt);
         }
     } catch (const db::DatabaseError&) {
