@@ -9,8 +9,8 @@
 #include "platform/db/query_model.h"
 #include "platform/reports/pipeline.h"
 #include "platform/reports/printer_device.h"
+#include "platform/reports/query_source.h"
 #include "platform/reports/report.h"
-#include "query_row_source.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -71,7 +71,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     connect(Q_Inconsistencia, &db::Query::closed, this, [this] { footerCount_->clear(); });
     BuildGrid();
 
-    rows_ = std::make_unique<errors::QueryRowSource>(*Q_Inconsistencia);
+    rows_ = std::make_unique<reports::QueryRowSource>(*Q_Inconsistencia);
     Q_Relatorio = std::make_unique<reports::DataPipeline>(*rows_, QStringLiteral("Q_Relatorio"));
     Relatorio = errors::buildRelatorio(*Q_Relatorio);
     Relatorio->beforePrint = [this] {

@@ -13,11 +13,9 @@ class QueryModel;
 } // namespace db
 namespace reports {
 class DataPipeline;
+class QueryRowSource;
 class Report;
 } // namespace reports
-namespace errors {
-class QueryRowSource;
-}
 
 /// Lists the rows of VAREK_FIS.INCONSISTENCIA_CONTABILIZACAO (recorded by the exception
 /// window) in a grid with a row count in its footer, and prints them. Q_Inconsistencia opens
@@ -71,7 +69,7 @@ private:
     void ConfigureColumns();
     void PlaceFooter();
 
-    std::unique_ptr<errors::QueryRowSource> rows_;
+    std::unique_ptr<reports::QueryRowSource> rows_;
     QWidget* footer_;
     QLabel* footerCount_;
 };

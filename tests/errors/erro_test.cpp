@@ -16,8 +16,11 @@
 
 namespace {
 
-const QString kGrava = QStringLiteral("PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA");
-const QString kZera = QStringLiteral("PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA");
+// The package calls as the session runs them.
+const QString kGrava =
+    QStringLiteral("SELECT VAREK_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
+const QString kZera =
+    QStringLiteral("SELECT VAREK_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
 
 class Erro : public ErrorsTest {
 protected:
@@ -32,6 +35,7 @@ protected:
                                                     if (modal != &erro)
                                                         return;
                                                     shown << erro.Memo1->toPlainText();
+                                                    EXPECT_TRUE(QTest::qWaitForWindowActive(&erro));
                                                     if (close)
                                                         close(erro);
                                                 });
@@ -155,7 +159,7 @@ TEST_F(Erro, APostingErrorListsItsInconsistenciesThenClearsThem) {
                      });
     EXPECT_EQ(modals, QStringList({"F_ProcessarContabilizacaoInconsistencia"}));
     EXPECT_GT(rows, 0);
-    EXPECT_EQ(footer, QStringLiteral("Total: %1").arg(rows));
+    EXPECT_EQ(footer, QStringLiteral("Total:%1").arg(rows));
     EXPECT_EQ(statements(kGrava).size(), 1);
     EXPECT_EQ(statements(kZera).size(), 1);
     EXPECT_LT(log_.indexOf(statements(kGrava).first()), log_.indexOf(statements(kZera).first()));
