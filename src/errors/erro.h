@@ -17,7 +17,7 @@ class QPlainTextEdit;
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
-    /// The texts that route an error to the accounting inconsistency list (case-sensitive).
+    /// The text that routes an error to the accounting inconsistency list (case-sensitive).
     static constexpr char kInconsistencyMarker[] = "CTB_ONLINE";
 
     explicit TF_Erro(QWidget* parent = nullptr);
@@ -36,9 +36,6 @@ public:
     /// Puts the shown message and the technical message on the clipboard as plain text.
     void Copiarinformaestcnicas1Click(QObject* sender);
 
-    /// The clipboard text of Copiarinformaestcnicas1Click.
-    QString TechnicalInformation() const;
-
     QLabel* Image1;
     forms::TSpeedButton* SpeedButton1;
     QLabel* Image2;
@@ -51,5 +48,6 @@ public:
 
 private:
     void ShowInconsistencies();
+    QString TechnicalInformation() const;
     void BuildLayout();
 };

@@ -9,18 +9,12 @@
 #include <QHeaderView>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 using List = TF_ProcessarContabilizacaoInconsistencia;
-
-// Words of a text with every run of white space as one blank.
-QString simplified(const QString& text) {
-    return text.simplified();
-}
 
 QString longDescription() {
     QStringList words;
@@ -174,7 +168,7 @@ TEST_F(Inconsistencias, ImprimePrintsTheListOnThePrinter) {
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = simplified(QString::fromUtf8(text.readAllStandardOutput()));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     for (const QString& expected :
          {QStringLiteral("Relação Inconsistências Contabilização"),
           QStringLiteral("Empresa: EMPRESA TESTE"), QStringLiteral("CFOP 1111 inativo"),
