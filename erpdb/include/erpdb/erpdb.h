@@ -1,0 +1,55 @@
+#pragma once
+// The embedded ERP database: one SQLite file with the ERP schema, its accounts and settings,
+// and the server side (packages, session tables, role checks) that every connection gets.
+
+#include <QString>
+
+struct sqlite3;
+
+namespace db {
+class ConnectParams;
+}
+
+namespace erpdb {
+
+/// The role that opens the ERP objects to a session.
+inline constexpr char kRole[] = "VAREK_USER";
+/// Setting: seconds added to the server clock (SYSDATE); may be negative.
+inline constexpr char kClockOffsetSetting[] = "clock_offset_seconds";
+
+/// The secrets and the first account of a new database. Passwords are stored hashed.
+struct CreateOptions {
+    /// Password of the role VAREK_USER (the deployment's role password).
+    QString rolePassword;
+    /// The first login, granted the role.
+    QString userName = QStringLiteral("VAREK");
+    QString userPassword;
+};
+
+/// Creates a new database file with the schema, the role and the first account. Raises
+/// core::Error when the file already exists, a password is empty or SQLite fails; a failed
+/// creation leaves no file behind.
+void createDatabase(const QString& path, const CreateOptions& options);
+
+/// Runs the schema's DDL on an open, empty connection (one transaction).
+void createSchema(sqlite3* connection);
+
+/// Creates the account or changes its password, and grants it the role.
+void setUser(sqlite3* connection, const QString& userName, const QString& password);
+/// Sets the password that SET ROLE checks for the role.
+void setRolePassword(sqlite3* connection, const QString& role, const QString& password);
+
+/// A setting of the database; empty when not set.
+QString setting(sqlite3* connection, const QString& name);
+void setSetting(sqlite3* connection, const QString& name, const QString& value);
+
+/// Adds the server side to every connection the database layer opens from now on (once per
+/// process; later calls do nothing).
+void installConnectionHook();
+
+/// What the hook does for one connection: checks the login (ORA-01017 for a bad one), sets
+/// the session's user, creates the session-private tables, registers the packages and the
+/// role check, and applies the clock offset. Raises db::DatabaseError.
+void prepareConnection(sqlite3* connection, const db::ConnectParams& params);
+
+} // namespace erpdb

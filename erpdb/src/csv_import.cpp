@@ -1,0 +1,279 @@
+// CSV import: libcsv splits the fields; this file tracks lines, maps the header to the
+// table's columns, converts each field by the column's declared type and inserts all rows in
+// one transaction.
+#include "erpdb/csv_import.h"
+
+#include "nls.h"
+#include "platform/core/errors.h"
+#include "sqlite_util.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <csv.h>
+#include <optional>
+#include <vector>
+
+namespace erpdb {
+
+namespace {
+
+struct Column {
+    QString name;
+    QString type;      // declared type, upper case
+    int maxLength = 0; // VARCHAR2(n) / CHAR(n); 0 when unbounded
+};
+
+/// An error at a place of the file (line, and column when known).
+struct ImportError {
+    int line;
+    int column; // 1-based field number, 0 for the whole row
+    QString message;
+};
+
+std::vector<Column> tableColumns(sqlite3* connection, const QString& quoted) {
+    std::vector<Column> columns;
+    sql::Statement info(connection, QStringLiteral("PRAGMA table_xinfo(%1)").arg(quoted));
+    static const QRegularExpression length(QStringLiteral(R"(^(?:VAR)?CHAR2?\s*\(\s*(\d+))"));
+    while (info.step()) {
+        if (info.integer(6) != 0) // generated column
+            continue;
+        Column column{info.text(1).toUpper(), info.text(2).toUpper(), 0};
+        const auto m = length.match(column.type);
+        if (m.hasMatch())
+            column.maxLength = m.captured(1).toInt();
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+bool isErpTable(sqlite3* connection, const QString& upperName) {
+    if (!upperName.startsWith(QLatin1String("VAREK")) || !upperName.contains(QLatin1Char('.')))
+        return false;
+    sql::Statement exists(
+        connection,
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    exists.bind(1, upperName);
+    return exists.step();
+}
+
+// The value to bind for a field, by the column's declared type. Empty text is NULL.
+QVariant convert(const Column& column, const QByteArray& raw) {
+    const QString text = QString::fromUtf8(raw);
+    if (text.isEmpty())
+        return {};
+    if (column.type.startsWith(QLatin1String("DATE"))) {
+        const auto iso = nls::toIsoDate(text, QStringLiteral("DD/MM/YYYY HH24:MI:SS"));
+        if (!iso)
+            throw core::ConversionError(
+                QStringLiteral("'%1' is not a valid date (dd/mm/yyyy)").arg(text));
+        return *iso;
+    }
+    if (column.type.startsWith(QLatin1String("NUMBER")) ||
+        column.type.startsWith(QLatin1String("INT"))) {
+        auto number = nls::toNumber(text, QLatin1Char('.'));
+        if (!number)
+            number = nls::toNumber(text, QLatin1Char(','));
+        if (!number)
+            throw core::ConversionError(QStringLiteral("'%1' is not a valid number").arg(text));
+        return *number;
+    }
+    if (column.type == QLatin1String("BLOB")) {
+        const auto decoded =
+            QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            throw core::ConversionError(QStringLiteral("the value is not valid base64"));
+        return *decoded;
+    }
+    if (column.maxLength > 0 && text.size() > column.maxLength)
+        throw core::ConversionError(QStringLiteral("value too long (%1 characters, at most %2)")
+                                        .arg(text.size())
+                                        .arg(column.maxLength));
+    return text;
+}
+
+class Importer {
+public:
+    Importer(sqlite3* connection, const QString& upperTable)
+        : connection_(connection), table_(upperTable),
+          columns_(tableColumns(connection, sql::quotedName(upperTable))) {}
+
+    int rows() const { return rows_; }
+
+    // Feeds the whole text through libcsv, one byte at a time so that every callback knows
+    // the line it came from.
+    void parse(const QByteArray& csv) {
+        csv_parser parser;
+        csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
+        csv_set_space_func(&parser, [](unsigned char) { return 0; });
+        qsizetype start = csv.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        for (qsizetype i = start; i < csv.size() && !error_; ++i) {
+            const char byte = csv[i];
+            const bool newline = byte == '\n' || byte == '\r';
+            if (!inField_ && !(atRowStart_ && newline)) {
+                inField_ = true;
+                fieldLine_ = line_;
+                if (atRowStart_)
+                    rowLine_ = line_;
+                atRowStart_ = false;
+            }
+            if (csv_parse(&parser, &byte, 1, onField, onRow, this) != 1 && !error_)
+                error_ = ImportError{line_, static_cast<int>(fields_.size()) + 1,
+                                     QString::fromUtf8(csv_strerror(csv_error(&parser)))};
+            if (byte == '\n' || (byte == '\r' && (i + 1 >= csv.size() || csv[i + 1] != '\n')))
+                ++line_;
+        }
+        if (!error_ && csv_fini(&parser, onField, onRow, this) != 0 && !error_)
+            error_ = ImportError{fieldLine_, static_cast<int>(fields_.size()) + 1,
+                                 QStringLiteral("a quoted field is not closed")};
+        csv_free(&parser);
+        if (!error_ && !header_)
+            error_ = ImportError{1, 0, QStringLiteral("the file has no header row")};
+    }
+
+    const std::optional<ImportError>& error() const { return error_; }
+    const QStringList& headerNames() const { return names_; }
+
+private:
+    static void onField(void* data, size_t length, void* self) {
+        auto* importer = static_cast<Importer*>(self);
+        importer->fields_.emplace_back(static_cast<const char*>(data),
+                                       static_cast<qsizetype>(length));
+        importer->fieldLines_.push_back(importer->fieldLine_);
+        importer->inField_ = false;
+    }
+
+    static void onRow(int, void* self) {
+        auto* importer = static_cast<Importer*>(self);
+        if (!importer->error_) {
+            try {
+                importer->row();
+            } catch (const ImportError& e) {
+                importer->error_ = e;
+            } catch (const std::exception& e) {
+                importer->error_ = ImportError{importer->rowLine_, 0, core::messageOf(e)};
+            }
+        }
+        importer->fields_.clear();
+        importer->fieldLines_.clear();
+        importer->inField_ = false;
+        importer->atRowStart_ = true;
+    }
+
+    void row() {
+        if (!header_) {
+            header();
+            return;
+        }
+        if (fields_.size() != header_->size())
+            throw ImportError{rowLine_, 0,
+                              QStringLiteral("expected %1 fields, found %2")
+                                  .arg(header_->size())
+                                  .arg(fields_.size())};
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const Column& column = columns_[(*header_)[i]];
+            try {
+                insert_->bind(static_cast<int>(i) + 1, convert(column, fields_[i]));
+            } catch (const core::Error& e) {
+                throw ImportError{fieldLines_[i], static_cast<int>(i) + 1, e.message()};
+            }
+        }
+        const int rc = sqlite3_step(insert_->handle());
+        if (rc != SQLITE_DONE) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(connection_));
+            sqlite3_reset(insert_->handle());
+            throw ImportError{rowLine_, 0, message};
+        }
+        insert_->reset();
+        ++rows_;
+    }
+
+    void header() {
+        std::vector<int> map;
+        for (const QByteArray& field : fields_)
+            names_ << QString::fromUtf8(field).trimmed().toUpper();
+        QStringList seen;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const QString& name = names_[static_cast<qsizetype>(i)];
+            const auto found = std::find_if(columns_.begin(), columns_.end(),
+                                            [&](const Column& c) { return c.name == name; });
+            if (found == columns_.end())
+                throw ImportError{
+                    fieldLines_[i], static_cast<int>(i) + 1,
+                    QStringLiteral("the table %1 has no column '%2'").arg(table_, name)};
+            if (seen.contains(name))
+                throw ImportError{fieldLines_[i], static_cast<int>(i) + 1,
+                                  QStringLiteral("the column %1 is named twice").arg(name)};
+            seen << name;
+            map.push_back(static_cast<int>(found - columns_.begin()));
+        }
+        QStringList quoted;
+        QStringList places;
+        for (const QString& name : names_) {
+            quoted << QLatin1Char('"') + name + QLatin1Char('"');
+            places << QStringLiteral("?%1").arg(places.size() + 1);
+        }
+        insert_ = std::make_unique<sql::Statement>(
+            connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(sql::quotedName(table_), quoted.join(QStringLiteral(", ")),
+                                  places.join(QStringLiteral(", "))));
+        header_ = std::move(map);
+    }
+
+    sqlite3* connection_;
+    QString table_;
+    std::vector<Column> columns_;
+    std::optional<std::vector<int>> header_;
+    QStringList names_;
+    std::unique_ptr<sql::Statement> insert_;
+    std::vector<QByteArray> fields_;
+    std::vector<int> fieldLines_;
+    std::optional<ImportError> error_;
+    int line_ = 1;
+    int fieldLine_ = 1;
+    int rowLine_ = 1;
+    bool inField_ = false;
+    bool atRowStart_ = true;
+    int rows_ = 0;
+};
+
+QString describe(const QString& source, const ImportError& e, const QStringList& header) {
+    QString place = QStringLiteral("%1, line %2").arg(source).arg(e.line);
+    if (e.column > 0) {
+        place += QStringLiteral(", column %1").arg(e.column);
+        if (e.column <= header.size())
+            place += QStringLiteral(" (%1)").arg(header[e.column - 1]);
+    }
+    return place + QStringLiteral(": ") + e.message;
+}
+
+} // namespace
+
+int importCsv(sqlite3* connection, const QString& table, const QByteArray& csv,
+              const QString& sourceName) {
+    const QString upper = table.trimmed().toUpper().remove(QLatin1Char('"'));
+    if (!isErpTable(connection, upper))
+        throw core::Error(QStringLiteral("%1: the table %2 does not exist in the ERP schema.")
+                              .arg(sourceName, upper));
+    sql::exec(connection, QStringLiteral("SAVEPOINT erpdb_import"));
+    try {
+        Importer importer(connection, upper);
+        importer.parse(csv);
+        if (const auto& e = importer.error())
+            throw core::Error(describe(sourceName, *e, importer.headerNames()));
+        sql::exec(connection, QStringLiteral("RELEASE erpdb_import"));
+        return importer.rows();
+    } catch (...) {
+        sqlite3_exec(connection, "ROLLBACK TO erpdb_import; RELEASE erpdb_import", nullptr, nullptr,
+                     nullptr);
+        throw;
+    }
+}
+
+int importCsvFile(sqlite3* connection, const QString& table, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return importCsv(connection, table, file.readAll(), path);
+}
+
+} // namespace erpdb

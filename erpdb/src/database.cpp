@@ -1,0 +1,104 @@
+// Creation of the database file, its accounts and its settings.
+#include "embedded_sql.h"
+#include "erpdb/erpdb.h"
+#include "passwords.h"
+#include "platform/core/errors.h"
+#include "sqlite_util.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace erpdb {
+
+namespace {
+
+QString rolePasswordSetting(const QString& role) {
+    return QStringLiteral("role.%1.password_hash").arg(role.toUpper());
+}
+
+void runSchema(sqlite3* connection) {
+    sql::exec(connection, QString::fromUtf8(embedded::schemaSql));
+    setSetting(connection, QString::fromLatin1(kClockOffsetSetting), QStringLiteral("0"));
+}
+
+} // namespace
+
+void createSchema(sqlite3* connection) {
+    sql::Transaction transaction(connection);
+    runSchema(connection);
+    transaction.commit();
+}
+
+void setUser(sqlite3* connection, const QString& userName, const QString& password) {
+    const QString name = userName.trimmed().toUpper();
+    if (name.isEmpty() || password.isEmpty())
+        throw core::Error(QStringLiteral("An account needs a name and a password."));
+    sql::Statement(connection, QStringLiteral("INSERT INTO ERPDB_USERS (USERNAME, PASSWORD_HASH) "
+                                              "VALUES (?1, ?2) ON CONFLICT (USERNAME) DO UPDATE "
+                                              "SET PASSWORD_HASH = excluded.PASSWORD_HASH"))
+        .bind(1, name)
+        .bind(2, passwords::hash(password))
+        .run();
+    sql::Statement(
+        connection,
+        QStringLiteral("INSERT OR IGNORE INTO ERPDB_ROLE_GRANTS (USERNAME, ROLE) VALUES (?1, ?2)"))
+        .bind(1, name)
+        .bind(2, QString::fromLatin1(kRole))
+        .run();
+}
+
+void setRolePassword(sqlite3* connection, const QString& role, const QString& password) {
+    if (password.isEmpty())
+        throw core::Error(QStringLiteral("The role %1 needs a password.").arg(role));
+    setSetting(connection, rolePasswordSetting(role), passwords::hash(password));
+}
+
+QString setting(sqlite3* connection, const QString& name) {
+    sql::Statement statement(connection,
+                             QStringLiteral("SELECT VALUE FROM ERPDB_SETTINGS WHERE NAME = ?1"));
+    statement.bind(1, name);
+    return statement.step() ? statement.text(0) : QString();
+}
+
+void setSetting(sqlite3* connection, const QString& name, const QString& value) {
+    sql::Statement(connection,
+                   QStringLiteral("INSERT INTO ERPDB_SETTINGS (NAME, VALUE) VALUES (?1, ?2) "
+                                  "ON CONFLICT (NAME) DO UPDATE SET VALUE = excluded.VALUE"))
+        .bind(1, name)
+        .bind(2, value)
+        .run();
+}
+
+void createDatabase(const QString& path, const CreateOptions& options) {
+    if (QFileInfo::exists(path))
+        throw core::Error(QStringLiteral("%1 already exists.").arg(path));
+    if (options.rolePassword.isEmpty() || options.userPassword.isEmpty())
+        throw core::Error(QStringLiteral("A new database needs the role password and the first "
+                                         "account's password."));
+    sqlite3* connection = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            sql::fail(connection, QStringLiteral("Cannot create %1").arg(path));
+        sql::exec(connection, QStringLiteral("PRAGMA journal_mode = WAL"));
+        sql::Transaction transaction(connection);
+        runSchema(connection);
+        setRolePassword(connection, QString::fromLatin1(kRole), options.rolePassword);
+        setUser(connection, options.userName, options.userPassword);
+        transaction.commit();
+    } catch (...) {
+        sqlite3_close(connection);
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        throw;
+    }
+    sqlite3_close(connection);
+}
+
+QString rolePasswordHash(sqlite3* connection, const QString& role) {
+    return setting(connection, rolePasswordSetting(role));
+}
+
+} // namespace erpdb

@@ -1,0 +1,462 @@
+// The demo data generator: master data first, then the notes and their tax lines, all in one
+// transaction with prepared statements.
+#include "erpdb/seed.h"
+
+#include "demo_values.h"
+#include "erpdb/erpdb.h"
+#include "platform/core/errors.h"
+#include "sqlite_util.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
+namespace erpdb {
+
+namespace {
+
+using demo::Random;
+
+struct Category {
+    int key;
+    const char* name;
+    int usesPermission, fiscalBooks, printsReturns, exemptAccountingValue;
+};
+
+// Every combination the report distinguishes: permission on and off, the fiscal-books flag
+// on and off, returns printed or adjusted, accounting value exempt or not.
+const Category kCategories[] = {
+    {1, "COMPRA PARA INDUSTRIALIZAÇÃO", 0, 1, 1, 0},
+    {2, "COMPRA PARA COMERCIALIZAÇÃO", 0, 1, 1, 0},
+    {3, "DEVOLUÇÃO DE VENDA", 0, 1, 0, 0},
+    {4, "ENTRADA DE GADO", 0, 1, 0, 0},
+    {5, "MATERIAL DE USO E CONSUMO", 0, 0, 1, 1},
+    {6, "SERVIÇOS TOMADOS", 1, 1, 1, 0},
+    {7, "ATIVO IMOBILIZADO", 1, 1, 1, 1},
+    {8, "REMESSA PARA CONSERTO", 0, 0, 0, 1},
+};
+
+struct Cfop {
+    double code;
+    const char* name;
+    const char* operation;
+    int active;
+};
+
+const Cfop kCfops[] = {
+    {1101, "COMPRA PARA INDUSTRIALIZAÇÃO", "E", 1},
+    {1102, "COMPRA PARA COMERCIALIZAÇÃO", "E", 1},
+    {1102.1, "COMPRA PARA COMERCIALIZAÇÃO - SUBSTITUIÇÃO TRIBUTÁRIA", "E", 1},
+    {1201, "DEVOLUÇÃO DE VENDA DE PRODUÇÃO", "E", 1},
+    {1202, "DEVOLUÇÃO DE VENDA DE MERCADORIA", "E", 1},
+    {1401, "COMPRA PARA INDUSTRIALIZAÇÃO EM OPERAÇÃO COM ST", "E", 1},
+    {1556, "COMPRA DE MATERIAL PARA USO OU CONSUMO", "E", 1},
+    {1551, "COMPRA DE BEM PARA O ATIVO IMOBILIZADO", "E", 1},
+    {1933, "AQUISIÇÃO DE SERVIÇO TRIBUTADO PELO ISSQN", "E", 1},
+    {1915, "ENTRADA PARA CONSERTO OU REPARO", "E", 1},
+    {2101, "COMPRA PARA INDUSTRIALIZAÇÃO (INTERESTADUAL)", "E", 1},
+    {2102, "COMPRA PARA COMERCIALIZAÇÃO (INTERESTADUAL)", "E", 1},
+    {2102.5, "COMPRA PARA COMERCIALIZAÇÃO (INTERESTADUAL) - ST", "E", 1},
+    {2201, "DEVOLUÇÃO DE VENDA (INTERESTADUAL)", "E", 1},
+    {1111, "COMPRA PARA INDUSTRIALIZAÇÃO DE MERCADORIA EM CONSIGNAÇÃO", "E", 0},
+    {2949, "OUTRA ENTRADA NÃO ESPECIFICADA (INTERESTADUAL)", "E", 0},
+    {5102, "VENDA DE MERCADORIA", "S", 1},
+};
+
+// CFOPs that notes of each kind use (indexes into kCfops).
+const std::vector<int> kPurchaseCfops{0, 1, 2, 5, 10, 11, 12};
+const std::vector<int> kReturnCfops{3, 4, 13};
+const std::vector<int> kLivestockCfops{0, 10};
+const std::vector<int> kInactiveCfops{14, 15};
+
+struct TaxType {
+    int code;
+    const char* name;
+    int retentionCode; // 0: none
+};
+
+const TaxType kTaxTypes[] = {
+    {1, "ICMS", 0},
+    {2, "IPI", 0},
+    {3, "PIS", 0},
+    {4, "COFINS", 0},
+    {5, "IRRF", 0},
+    {6, "INSS", 0},
+    {11, "ISSQN", 0},
+    {13, "CSLL", 0},
+    {21, "IRRF RETIDO SOBRE SERVIÇOS", 5},
+    {22, "ISS RETIDO NA FONTE", 11},
+    {23, "INSS RETIDO SOBRE SERVIÇOS", 6},
+    {24, "CSLL RETIDA NA FONTE", 13},
+    {25, "PIS RETIDO NA FONTE", 0},
+};
+
+const int kIcmsRates[] = {4, 7, 12, 17, 18};
+const int kIpiRates[] = {5, 10, 15};
+
+constexpr int kCompanies = 4;
+constexpr qint64 kCustomerBase = 500000;
+
+double money(qint64 cents) {
+    return static_cast<double>(cents) / 100.0;
+}
+
+QString isoDate(const QDate& date, int secondsOfDay = 0) {
+    return date.toString(Qt::ISODate) + QLatin1Char(' ') +
+           QTime(0, 0).addSecs(secondsOfDay).toString(QStringLiteral("HH:mm:ss"));
+}
+
+class Generator {
+public:
+    Generator(sqlite3* connection, const SeedOptions& options)
+        : c_(connection), options_(options), random_(options.seed) {}
+
+    SeedCounts run();
+
+private:
+    void masterData();
+    void companies();
+    void partners();
+    void categories();
+    void fixedTables();
+    void notes();
+    void note(qint64 key);
+    void taxLine(const Cfop& cfop, int taxCode, int taxation, qint64 baseCents, double rate,
+                 qint64 taxCents, const QVariant& correspondingRate = {});
+    void writeLines(qint64 note);
+
+    sqlite3* c_;
+    const SeedOptions& options_;
+    Random random_;
+    QStringList accounts_;
+    qint64 suppliers_ = 0;
+    qint64 customers_ = 0;
+    qint64 lineKey_ = 0;
+    SeedCounts counts_;
+    std::unique_ptr<sql::Statement> insertNote_;
+    std::unique_ptr<sql::Statement> insertLine_;
+    qint64 noteTotalCents_ = 0;
+
+    struct Line {
+        double cfop;
+        int taxCode, taxation;
+        qint64 baseCents;
+        double rate;
+        qint64 taxCents;
+        QVariant correspondingRate;
+        bool remark;
+    };
+    std::vector<Line> lines_;
+};
+
+SeedCounts Generator::run() {
+    sql::Statement accounts(c_,
+                            QStringLiteral("SELECT USERNAME FROM ERPDB_USERS ORDER BY USERNAME"));
+    while (accounts.step())
+        accounts_ << accounts.text(0);
+    if (!accounts_.contains(QStringLiteral("ANA")))
+        accounts_ << QStringLiteral("ANA");
+    masterData();
+    notes();
+    return counts_;
+}
+
+void Generator::masterData() {
+    companies();
+    partners();
+    categories();
+    fixedTables();
+}
+
+void Generator::companies() {
+    sql::Statement insert(
+        c_,
+        QStringLiteral("INSERT INTO \"VAREK_FIS.EMPRESA\" "
+                       "(CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, LOGOTIPO) VALUES (?1, ?2, ?3, ?4)"));
+    sql::Statement params(
+        c_, QStringLiteral("INSERT INTO \"VAREK_PEC.PARAMETROS\" "
+                           "(CODIGO_EMPRESA, IMPRIME_IMPOSTO_LIVROS) VALUES (?1, ?2)"));
+    sql::Statement allowed(c_, QStringLiteral("INSERT INTO \"VAREK.USUARIO_EMPRESA\" "
+                                              "(USUARIO, CODIGO_EMPRESA) VALUES (?1, ?2)"));
+    for (int code = 1; code <= kCompanies; ++code) {
+        insert.bind(1, qint64(code))
+            .bind(2, demo::companyName(random_))
+            .bind(3, demo::cnpj(random_.below(100000000)));
+        // The last company has no logo.
+        if (code < kCompanies)
+            insert.bind(4, demo::logoBitmap(code * 97));
+        insert.run();
+        insert.reset();
+        // Company 3 has no parameters row; company 2 keeps taxes out of the books.
+        if (code != 3) {
+            params.bind(1, qint64(code)).bind(2, qint64(code == 2 ? 0 : 1)).run();
+            params.reset();
+        }
+        for (const QString& account : accounts_) {
+            // Every account may pick companies 1 to 3; company 4 only for the first account.
+            if (code < kCompanies || account == accounts_.first()) {
+                allowed.bind(1, account).bind(2, qint64(code)).run();
+                allowed.reset();
+            }
+        }
+    }
+}
+
+void Generator::partners() {
+    suppliers_ = std::clamp<qint64>(options_.notes / 20, 50, 20000);
+    customers_ = std::clamp<qint64>(options_.notes / 100, 20, 5000);
+    sql::Statement supplier(
+        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.FORNECEDOR\" "
+                           "(CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (?1, ?2, ?3)"));
+    for (qint64 code = 1; code <= suppliers_; ++code) {
+        // One in five suppliers is a person (rural producers) with a CPF.
+        const bool person = random_.percent(20);
+        supplier.bind(1, code)
+            .bind(2, person ? demo::personName(random_) : demo::companyName(random_))
+            .bind(3, person ? demo::cpf(random_.below(1000000000))
+                            : demo::cnpj(random_.below(100000000)));
+        supplier.run();
+        supplier.reset();
+    }
+    sql::Statement customer(
+        c_, QStringLiteral("INSERT INTO \"VAREK_FIN.CLIENTE\" "
+                           "(CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (?1, ?2, ?3)"));
+    for (qint64 i = 1; i <= customers_; ++i) {
+        const bool person = random_.percent(40);
+        customer.bind(1, kCustomerBase + i)
+            .bind(2, person ? demo::personName(random_) : demo::companyName(random_))
+            .bind(3, person ? demo::cpf(random_.below(1000000000))
+                            : demo::cnpj(random_.below(100000000)));
+        customer.run();
+        customer.reset();
+    }
+}
+
+void Generator::categories() {
+    sql::Statement insert(c_, QStringLiteral("INSERT INTO \"VAREK_MAT.CATEGORIA_NOTA_ENTRADA\" "
+                                             "(SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, "
+                                             "UTILIZA_PERMISSAO_USUARIO, LIVRO_FISCAL, "
+                                             "IMPRIME_NOTA_DEVOLUCAO, ISENTA_VALOR_CONTABIL) "
+                                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+    sql::Statement permission(
+        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.CATEGORIA_ENTRADA_USUARIO\" "
+                           "(SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (?1, ?2)"));
+    for (const Category& g : kCategories) {
+        insert.bind(1, qint64(g.key))
+            .bind(2, QString::fromUtf8(g.name))
+            .bind(3, qint64(g.usesPermission))
+            .bind(4, qint64(g.fiscalBooks))
+            .bind(5, qint64(g.printsReturns))
+            .bind(6, qint64(g.exemptAccountingValue))
+            .run();
+        insert.reset();
+    }
+    // Services are open to every account; the fixed assets only to ANA.
+    for (const QString& account : accounts_) {
+        permission.bind(1, qint64(6)).bind(2, account).run();
+        permission.reset();
+    }
+    permission.bind(1, qint64(7)).bind(2, QStringLiteral("ANA")).run();
+}
+
+void Generator::fixedTables() {
+    sql::Statement cfop(
+        c_, QStringLiteral(
+                "INSERT INTO \"VAREK_MAT.NATUREZA_OPERACAO\" "
+                "(CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO, ATIVO) VALUES (?1, ?2, ?3, ?4)"));
+    for (const Cfop& o : kCfops) {
+        cfop.bind(1, o.code)
+            .bind(2, QString::fromUtf8(o.name))
+            .bind(3, QString::fromLatin1(o.operation))
+            .bind(4, qint64(o.active));
+        cfop.run();
+        cfop.reset();
+    }
+    sql::Statement tax(
+        c_,
+        QStringLiteral(
+            "INSERT INTO \"VAREK_FIS.TIPO_IMPOSTO\" "
+            "(CODIGO_TIPO_IMPOSTO, DESCRICAO, CODIGO_TIPO_IMPOSTO_RETENCAO) VALUES (?1, ?2, ?3)"));
+    for (const TaxType& t : kTaxTypes) {
+        tax.bind(1, qint64(t.code)).bind(2, QString::fromUtf8(t.name));
+        if (t.retentionCode)
+            tax.bind(3, qint64(t.retentionCode));
+        tax.run();
+        tax.reset();
+    }
+    // The INSS code text is configured; the CSLL one is left empty (its default applies).
+    sql::exec(c_,
+              QStringLiteral("INSERT INTO \"VAREK.CONFIG_VAREK\" (CONFIG_ID, TIPO_IMPOSTO_INSS, "
+                             "TIPO_IMPOSTO_CSLL) VALUES (1, '06', NULL)"));
+}
+
+void Generator::notes() {
+    insertNote_ = std::make_unique<sql::Statement>(
+        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.NOTA_ENTRADA\" (SEQUENCIAL_NOTA_ENTRADA, "
+                           "NOTA_ENTRADA, CODIGO_EMPRESA, "
+                           "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, "
+                           "DATA_CRIACAO, DATA_ENTRADA, "
+                           "DATA_LIVRO, VALOR_TOTAL, SITUACAO, ORIGEM) VALUES (?1, ?2, ?3, ?4, ?5, "
+                           "?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
+    insertLine_ = std::make_unique<sql::Statement>(
+        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.TRIBUTACAO_ENTRADA\" (SEQUENCIAL_TRIBUTACAO, "
+                           "SEQUENCIAL_NOTA_ENTRADA, "
+                           "CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, "
+                           "BASE_CALCULO, ALIQUOTA, "
+                           "ALIQUOTA_ICMS_CORRESP, IMPOSTO_CREDITADO, OBSERVACOES) VALUES (?1, ?2, "
+                           "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+    constexpr qint64 kProgressStep = 10000;
+    for (qint64 key = 1; key <= options_.notes; ++key) {
+        note(key);
+        if (options_.progress && (key % kProgressStep == 0 || key == options_.notes))
+            options_.progress(key, options_.notes);
+    }
+    counts_.notes = options_.notes;
+}
+
+void Generator::taxLine(const Cfop& cfop, int taxCode, int taxation, qint64 baseCents, double rate,
+                        qint64 taxCents, const QVariant& correspondingRate) {
+    lines_.push_back({cfop.code, taxCode, taxation, baseCents, rate, taxCents, correspondingRate,
+                      random_.percent(3)});
+}
+
+// The lines go in after their note, which the foreign key needs.
+void Generator::writeLines(qint64 note) {
+    auto& s = *insertLine_;
+    for (const Line& line : lines_) {
+        s.bind(1, ++lineKey_).bind(2, note).bind(3, line.cfop).bind(4, qint64(line.taxCode));
+        s.bind(5, qint64(line.taxation)).bind(6, money(line.baseCents)).bind(7, line.rate);
+        s.bind(8, line.correspondingRate).bind(9, money(line.taxCents));
+        if (line.remark)
+            s.bind(10, QStringLiteral("CONFERIR COM O PEDIDO"));
+        s.run();
+        s.reset();
+        ++counts_.taxLines;
+    }
+    lines_.clear();
+}
+
+void Generator::note(qint64 key) {
+    const int roll = static_cast<int>(random_.below(100));
+    const char origin = roll < 70 ? 'M' : roll < 80 ? 'D' : roll < 90 ? 'F' : 'E';
+    const int situationRoll = static_cast<int>(random_.below(100));
+    const char situation = situationRoll < 92 ? 'N' : situationRoll < 96 ? 'C' : 'R';
+    int category;
+    const std::vector<int>* cfops;
+    if (origin == 'D') {
+        category = 3;
+        cfops = &kReturnCfops;
+    } else if (origin == 'F' || origin == 'E') {
+        category = random_.percent(85) ? 4 : 1;
+        cfops = &kLivestockCfops;
+    } else {
+        static const int kMaterialCategories[] = {1, 2, 5, 6, 7, 8};
+        category = kMaterialCategories[random_.below(6)];
+        cfops = &kPurchaseCfops;
+    }
+    const bool fromCustomer = origin == 'D' || random_.percent(4);
+    const qint64 days = options_.from.daysTo(options_.to);
+    const QDate book = options_.from.addDays(random_.below(days + 1));
+    const QDate entry = book.addDays(-random_.below(4));
+    const QDate created = entry.addDays(random_.below(2));
+
+    // One CFOP mostly, sometimes two or three; now and then one that is no longer active.
+    const int cfopCount = random_.percent(80) ? 1 : random_.percent(85) ? 2 : 3;
+    std::vector<int> chosen;
+    while (static_cast<int>(chosen.size()) < cfopCount) {
+        const int pick = random_.percent(1)
+                             ? kInactiveCfops[random_.below(2)]
+                             : (*cfops)[random_.below(static_cast<qint64>(cfops->size()))];
+        if (std::find(chosen.begin(), chosen.end(), pick) == chosen.end())
+            chosen.push_back(pick);
+        else if (cfops->size() < static_cast<std::size_t>(cfopCount))
+            break;
+    }
+
+    const bool zeroNote = random_.percent(1);
+    const bool services = category == 6;
+    noteTotalCents_ = 0;
+    for (int index : chosen) {
+        const Cfop& cfop = kCfops[index];
+        // ICMS: one or two lines of varied taxation types and rates.
+        const int icmsLines = random_.percent(30) ? 2 : 1;
+        for (int i = 0; i < icmsLines; ++i) {
+            const qint64 base = zeroNote ? 0 : random_.between(5000, 5000000);
+            const int typeRoll = static_cast<int>(random_.below(100));
+            const int taxation = typeRoll < 60 ? 1 : typeRoll < 75 ? 2 : typeRoll < 90 ? 3 : 4;
+            const int rate = kIcmsRates[random_.below(5)];
+            const qint64 tax = taxation == 1 ? base * rate / 100 : 0;
+            const QVariant corresponding =
+                taxation != 1 && random_.percent(50) ? QVariant(double(rate)) : QVariant();
+            noteTotalCents_ += base;
+            taxLine(cfop, 1, taxation, base, taxation == 1 ? rate : 0, tax, corresponding);
+        }
+        if (random_.percent(45)) {
+            const qint64 base = zeroNote ? 0 : random_.between(5000, 2000000);
+            const int taxation = random_.percent(70) ? 1 : random_.percent(50) ? 2 : 3;
+            const int rate = kIpiRates[random_.below(3)];
+            const qint64 tax = taxation == 1 ? base * rate / 100 : 0;
+            noteTotalCents_ += tax;
+            taxLine(cfop, 2, taxation, base, taxation == 1 ? rate : 0, tax);
+        }
+        if (random_.percent(30)) {
+            const qint64 base = zeroNote ? 0 : random_.between(5000, 2000000);
+            taxLine(cfop, 3, 1, base, 1.65, base * 165 / 10000);
+            taxLine(cfop, 4, 1, base, 7.6, base * 760 / 10000);
+        }
+        if (services || random_.percent(8)) {
+            const qint64 base = zeroNote ? 0 : random_.between(10000, 1000000);
+            // Retained taxes, by their own codes or through a retention code.
+            taxLine(cfop, random_.percent(50) ? 5 : 21, 1, base, 1.5, base * 15 / 1000);
+            taxLine(cfop, random_.percent(50) ? 11 : 22, 1, base, 5, base * 5 / 100);
+            if (random_.percent(60))
+                taxLine(cfop, 23, 1, base, 11, base * 11 / 100);
+            if (random_.percent(60))
+                taxLine(cfop, random_.percent(50) ? 13 : 24, 1, base, 1, base / 100);
+            if (random_.percent(20))
+                taxLine(cfop, 25, 1, base, 0.65, base * 65 / 10000);
+        }
+    }
+
+    auto& s = *insertNote_;
+    s.bind(1, key)
+        .bind(2, random_.between(1, 999999))
+        .bind(3, random_.between(1, kCompanies))
+        .bind(4, qint64(category));
+    if (fromCustomer)
+        s.bind(6, kCustomerBase + random_.between(1, customers_));
+    else
+        s.bind(5, random_.between(1, suppliers_));
+    s.bind(7, isoDate(created, static_cast<int>(random_.between(7 * 3600, 19 * 3600))))
+        .bind(8, isoDate(entry))
+        .bind(9, isoDate(book))
+        .bind(10, money(noteTotalCents_))
+        .bind(11, QString(QLatin1Char(situation)))
+        .bind(12, QString(QLatin1Char(origin)));
+    s.run();
+    s.reset();
+    writeLines(key);
+}
+
+} // namespace
+
+SeedCounts seed(sqlite3* connection, const SeedOptions& options) {
+    if (options.notes < 0)
+        throw core::Error(QStringLiteral("The number of notes cannot be negative."));
+    if (!options.from.isValid() || !options.to.isValid() || options.from > options.to)
+        throw core::Error(QStringLiteral("The period of the notes is not valid."));
+    {
+        sql::Statement existing(connection,
+                                QStringLiteral("SELECT 1 FROM \"VAREK_FIS.EMPRESA\" LIMIT 1"));
+        if (existing.step())
+            throw core::Error(QStringLiteral("The database already holds data; seed a new one."));
+    }
+    sql::exec(connection, QStringLiteral("PRAGMA cache_size = -131072"));
+    sql::Transaction transaction(connection);
+    Generator generator(connection, options);
+    const SeedCounts counts = generator.run();
+    transaction.commit();
+    return counts;
+}
+
+} // namespace erpdb

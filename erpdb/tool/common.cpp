@@ -1,0 +1,71 @@
+#include "common.h"
+
+#include "platform/core/errors.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace erpdb::tool {
+
+RawConnection openExisting(const QString& path) {
+    if (!QFileInfo::exists(path))
+        throw core::Error(
+            QStringLiteral("%1 does not exist (create it with: erpdb create %1).").arg(path));
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    RawConnection connection(raw);
+    if (rc != SQLITE_OK)
+        throw core::Error(
+            QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(raw))));
+    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    sqlite3_stmt* check = nullptr;
+    const bool isErp =
+        sqlite3_prepare_v2(raw, "SELECT 1 FROM sqlite_master WHERE name = 'ERPDB_SETTINGS'", -1,
+                           &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW;
+    sqlite3_finalize(check);
+    if (!isErp)
+        throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(path));
+    return connection;
+}
+
+bool parseArguments(QCommandLineParser& parser, const QStringList& args, const QString& command,
+                    int& exitCode) {
+    const auto help = parser.addHelpOption();
+    if (!parser.parse(QStringList{QStringLiteral("erpdb ") + command} + args)) {
+        printError(parser.errorText());
+        printError(parser.helpText());
+        exitCode = 2;
+        return false;
+    }
+    if (parser.isSet(help)) {
+        printLine(parser.helpText());
+        exitCode = 0;
+        return false;
+    }
+    return true;
+}
+
+QDate parseDate(const QString& text, const QString& option) {
+    const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+        throw core::Error(
+            QStringLiteral("--%1: '%2' is not a date (dd/mm/yyyy).").arg(option, text));
+    return date;
+}
+
+void printError(const QString& message) {
+    std::fputs(message.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void printLine(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace erpdb::tool

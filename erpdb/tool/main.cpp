@@ -1,0 +1,57 @@
+// erpdb: create, seed and query the embedded ERP database.
+#include "commands.h"
+#include "common.h"
+#include "platform/core/errors.h"
+
+#include <QCoreApplication>
+#include <functional>
+#include <map>
+
+namespace {
+
+const char* const kUsage = R"(Usage: erpdb COMMAND [ARGUMENTS...]
+
+Commands:
+  create PATH                       create a new ERP database file
+  seed PATH [--notes N] [--seed S] [--from dd/mm/yyyy --to dd/mm/yyyy]
+                                    fill a new database with demo data
+  import PATH TABLE FILE.csv        import CSV rows into a table (all or nothing)
+  sql PATH [options] STATEMENT...   run Oracle-dialect statements in one session
+  user PATH NAME                    create an account or change its password
+
+"erpdb COMMAND --help" describes each command. Secrets come from the environment:
+VAREK_ROLE_PASSWORD (the role's password), VAREK_DB_USER and VAREK_DB_PASSWORD (the login).)";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    using erpdb::tool::printError;
+    using erpdb::tool::printLine;
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h")) {
+        (args.isEmpty() ? printError : printLine)(QString::fromUtf8(kUsage));
+        return args.isEmpty() ? 2 : 0;
+    }
+    const std::map<QString, std::function<int(const QStringList&)>> commands{
+        {QStringLiteral("create"), erpdb::tool::createCommand},
+        {QStringLiteral("seed"), erpdb::tool::seedCommand},
+        {QStringLiteral("import"), erpdb::tool::importCommand},
+        {QStringLiteral("sql"), erpdb::tool::sqlCommand},
+        {QStringLiteral("user"), erpdb::tool::userCommand},
+    };
+    const QString name = args.takeFirst();
+    const auto command = commands.find(name);
+    if (command == commands.end()) {
+        printError(QStringLiteral("erpdb: unknown command '%1'.\n\n%2")
+                       .arg(name, QString::fromUtf8(kUsage)));
+        return 2;
+    }
+    try {
+        return command->second(args);
+    } catch (const std::exception& e) {
+        printError(QStringLiteral("erpdb %1: %2").arg(name, core::messageOf(e)));
+        return 1;
+    }
+}

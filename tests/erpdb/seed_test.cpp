@@ -1,0 +1,124 @@
+// The demo data generator: deterministic, varied, all or nothing.
+#include "platform/core/errors.h"
+#include "sql_helpers.h"
+#include "support/erpdb_fixture.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace erpdb::test {
+namespace {
+
+// A digest of the generated rows, to compare two databases.
+QString digest(sqlite3* c) {
+    return scalar(c, QStringLiteral("SELECT (SELECT "
+                                    "GROUP_CONCAT(SEQUENCIAL_NOTA_ENTRADA||NOTA_ENTRADA||CODIGO_"
+                                    "EMPRESA||DATA_LIVRO||VALOR_TOTAL||SITUACAO||ORIGEM, ';') "
+                                    "FROM \"VAREK_MAT.NOTA_ENTRADA\") || (SELECT "
+                                    "TOTAL(BASE_CALCULO) + TOTAL(IMPOSTO_CREDITADO) "
+                                    "FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\")"))
+        .toString();
+}
+
+SeedOptions small(std::uint64_t seed) {
+    SeedOptions options;
+    options.notes = 600;
+    options.seed = seed;
+    return options;
+}
+
+TEST(Seed, TheSameSeedGivesTheSameData) {
+    ErpDatabase a, b, c;
+    a.seed(small(7));
+    b.seed(small(7));
+    c.seed(small(8));
+    EXPECT_EQ(digest(a.admin()), digest(b.admin()));
+    EXPECT_NE(digest(a.admin()), digest(c.admin()));
+}
+
+TEST(Seed, CoversEveryCaseTheReportDistinguishes) {
+    ErpDatabase erp;
+    int progressCalls = 0;
+    SeedOptions options = small(1);
+    options.from = QDate(2026, 3, 1);
+    options.to = QDate(2026, 3, 31);
+    options.progress = [&](std::int64_t done, std::int64_t total) {
+        ++progressCalls;
+        EXPECT_LE(done, total);
+    };
+    const SeedCounts counts = erp.seed(options);
+    EXPECT_EQ(counts.notes, 600);
+    EXPECT_GT(progressCalls, 0);
+    sqlite3* c = erp.admin();
+    EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\"")),
+              QVariant(qint64(counts.taxLines)));
+    const std::pair<const char*, const char*> expectations[] = {
+        {"SELECT GROUP_CONCAT(DISTINCT ORIGEM) FROM (SELECT ORIGEM FROM \"VAREK_MAT.NOTA_ENTRADA\" "
+         "ORDER BY 1)",
+         "D,E,F,M"},
+        {"SELECT GROUP_CONCAT(DISTINCT SITUACAO) FROM (SELECT SITUACAO FROM "
+         "\"VAREK_MAT.NOTA_ENTRADA\" ORDER BY 1)",
+         "C,N,R"},
+        {"SELECT MIN(DATA_LIVRO) >= '2026-03-01' AND MAX(DATA_LIVRO) <= '2026-03-31 99' FROM "
+         "\"VAREK_MAT.NOTA_ENTRADA\"",
+         "1"},
+        {"SELECT COUNT(DISTINCT UTILIZA_PERMISSAO_USUARIO)||COUNT(DISTINCT "
+         "LIVRO_FISCAL)||COUNT(DISTINCT IMPRIME_NOTA_DEVOLUCAO)||"
+         "COUNT(DISTINCT ISENTA_VALOR_CONTABIL) FROM \"VAREK_MAT.CATEGORIA_NOTA_ENTRADA\"",
+         "2222"},
+        {"SELECT COUNT(DISTINCT ATIVO) FROM \"VAREK_MAT.NATUREZA_OPERACAO\" WHERE OPERACAO = 'E'",
+         "2"},
+        {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.NATUREZA_OPERACAO\" WHERE CODIGO_NATUREZA_OPERACAO "
+         "<> CAST(CODIGO_NATUREZA_OPERACAO AS INTEGER)",
+         "1"},
+        {"SELECT GROUP_CONCAT(DISTINCT CODIGO_TIPO_TRIBUTACAO) FROM (SELECT CODIGO_TIPO_TRIBUTACAO "
+         "FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" "
+         "WHERE CODIGO_TIPO_IMPOSTO = 1 ORDER BY 1)",
+         "1,2,3,4"},
+        {"SELECT COUNT(DISTINCT T.CODIGO_TIPO_IMPOSTO) >= 8 FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" "
+         "T",
+         "1"},
+        {"SELECT COUNT(*) FROM \"VAREK_FIS.TIPO_IMPOSTO\" WHERE CODIGO_TIPO_IMPOSTO_RETENCAO IN "
+         "(5, 6, 11, 13)",
+         "4"},
+        {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.NOTA_ENTRADA\" WHERE CODIGO_CLIENTE IS NOT NULL AND "
+         "CODIGO_FORNECEDOR IS NULL",
+         "1"},
+        {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.FORNECEDOR\" WHERE LENGTH(CGC) = 14", "1"},
+        {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.FORNECEDOR\" WHERE LENGTH(CGC) = 18", "1"},
+        {"SELECT COUNT(*) FROM \"VAREK.CONFIG_VAREK\"", "1"},
+        {"SELECT COUNT(*)||'/'||COUNT(LOGOTIPO) FROM \"VAREK_FIS.EMPRESA\"", "4/3"},
+        {"SELECT COUNT(*) FROM \"VAREK_PEC.PARAMETROS\" WHERE IMPRIME_IMPOSTO_LIVROS = 0", "1"},
+        {"SELECT COUNT(*) FROM \"VAREK_MAT.CATEGORIA_ENTRADA_USUARIO\" WHERE USUARIO = 'VAREK'",
+         "1"},
+    };
+    for (const auto& [sql, expected] : expectations)
+        EXPECT_EQ(scalar(c, QString::fromUtf8(sql)).toString(), QString::fromUtf8(expected)) << sql;
+    const QByteArray logo =
+        scalar(c, QStringLiteral(
+                      "SELECT LOGOTIPO FROM \"VAREK_FIS.EMPRESA\" WHERE CODIGO_EMPRESA = 1"))
+            .toByteArray();
+    EXPECT_TRUE(logo.startsWith("BM"));
+    EXPECT_FALSE(QImage::fromData(logo, "BMP").isNull());
+}
+
+TEST(Seed, RefusesBadOptionsAndASecondRunWithoutWritingAnything) {
+    ErpDatabase erp;
+    SeedOptions reversed = small(1);
+    reversed.from = QDate(2026, 2, 1);
+    reversed.to = QDate(2026, 1, 1);
+    EXPECT_THROW(erp.seed(reversed), core::Error);
+    SeedOptions negative = small(1);
+    negative.notes = -1;
+    EXPECT_THROW(erp.seed(negative), core::Error);
+    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_FIS.EMPRESA\"")),
+              QVariant(qint64(0)));
+    erp.seed(small(1));
+    EXPECT_THROW(erp.seed(small(1)), core::Error);
+    EXPECT_EQ(
+        scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.NOTA_ENTRADA\"")),
+        QVariant(qint64(600)));
+}
+
+} // namespace
+} // namespace erpdb::test
