@@ -1,9 +1,12 @@
 // The printed report on the fixture of report_fixture.cpp, read through its display lists.
 #include "platform/reports/filler.h"
+#include "platform/reports/pdf_device.h"
 #include "report/data/report_bands.h"
 #include "report/data/report_layout.h"
 #include "report_fixture.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace report::test {
@@ -136,6 +139,81 @@ TEST_F(PrintedReport, LogoIsFetchedOncePerWindowEvenWhenItFails) {
     produce();
     EXPECT_EQ(logoCalls, 1);
     EXPECT_EQ(report.ppReport1.find<reports::Image>(QStringLiteral("ppImage1"))->tag, 1);
+}
+
+TEST_F(PrintedReport, NegativeValuesSignedInTheTableAndInParenthesesInTheSummary) {
+    base.exec(QStringLiteral(R"(
+INSERT INTO "VAREK_MAT.NOTA_ENTRADA" (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA,
+  SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_CRIACAO, DATA_ENTRADA, DATA_LIVRO,
+  VALOR_TOTAL) VALUES (17, 1700, 1, 1, 10, '2026-01-27 00:00:00', '2026-01-27 00:00:00',
+  '2026-01-27 00:00:00', -100);
+INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NOTA_ENTRADA,
+  CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA,
+  IMPOSTO_CREDITADO) VALUES (1701, 17, 1949, 1, 1, -100, 12, -12);)"));
+    base.stageCfops({1949});
+    filters.filtraCfop = 1;
+    const auto pages = produce();
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText10")), QStringList{"-100,00"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText19")), QStringList{"-12,00"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc2")), QStringList{"-12,00"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"-100,00"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppResumoValor1")), QStringList{"(100,00)"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppResumoValor3")), QStringList{"(12,00)"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppResumoTotal3")), QStringList{"(12,00)"});
+}
+
+TEST_F(PrintedReport, HeaderEchoRepeatsOnEveryPage) {
+    QString notes;
+    QString lines;
+    for (int key = 100; key < 160; ++key) {
+        notes +=
+            QStringLiteral("%1(%2, %2, 1, 1, 10, '2026-01-28 00:00:00', '2026-01-28 00:00:00', "
+                           "'2026-01-28 00:00:00', 10)")
+                .arg(notes.isEmpty() ? "" : ",")
+                .arg(key);
+        lines += QStringLiteral("%1(%2, %3, 1102, 1, 1, 10, 12, 1.2)")
+                     .arg(lines.isEmpty() ? "" : ",")
+                     .arg(key * 100)
+                     .arg(key);
+    }
+    base.exec(QStringLiteral(R"(INSERT INTO "VAREK_MAT.NOTA_ENTRADA" (SEQUENCIAL_NOTA_ENTRADA,
+  NOTA_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_CRIACAO,
+  DATA_ENTRADA, DATA_LIVRO, VALOR_TOTAL) VALUES %1;
+INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NOTA_ENTRADA,
+  CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA,
+  IMPOSTO_CREDITADO) VALUES %2;)")
+                  .arg(notes, lines));
+    filters.codigoEmpresa = 1;
+    const auto pages = produce();
+    ASSERT_GE(pages.size(), 2u);
+    for (const reports::Page& page : pages) {
+        EXPECT_EQ(page.textsOf(QStringLiteral("ppDBText1")), QStringList{"1 - EMPRESA UM"});
+        EXPECT_EQ(page.textsOf(QStringLiteral("ppDBText5")),
+                  QStringList{"01/01/2026 a 31/01/2026"});
+        EXPECT_EQ(page.textsOf(QStringLiteral("ppLbl_CFOP")), QStringList{"< Todos >"});
+        EXPECT_EQ(page.textsOf(QStringLiteral("ppHead5")), QStringList{"Valor Contábil"});
+    }
+    // 2790 of the fixture less note 7 (company 2), plus 60 notes of 10.
+    EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"3.340,00"});
+}
+
+TEST_F(PrintedReport, PdfCarriesTheTitleRowsAndTotals) {
+    filters.notaEntrada = 100;
+    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_EQ(reports::printToPdf(report.ppReport1, file), 1);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Conferência Analítica - Entradas")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Totais:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.500,00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Base: 600,00 Aliq.: 12,00 Imp.: 72,00")));
+    EXPECT_FALSE(text.contains(QStringLiteral("RESUMO DE ENTRADA POR CFOP")));
 }
 
 } // namespace
