@@ -327,8 +327,7 @@ void summaryByCfop(Band& band, reports::DataPipeline& pipeline) {
     const Value values[] = {{"VALOR_TOTAL", 24.606, 24.606}, {"TRIBUTADAS", 53.711, 53.711},
                             {"ICMS", 82.550, 82.550},        {"ISENTAS", 111.390, 111.390},
                             {"OUTRAS", 140.494, 140.759},    {"IPI", 169.069, 169.069}};
-    Report& childRef = child;
-    Band& sum = childRef.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand3"), 43.921);
+    Band& sum = child.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand3"), 43.921);
     label(sum, QStringLiteral("ppLabel25"), QRectF(13.758, 0, 10, 3.4), QStringLiteral("Total"),
           arial(8, true));
     n = 0;

@@ -77,6 +77,22 @@ TEST_F(PrintedReport, ValorContabilTotalCountsEachNoteOnce) {
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc1")), QStringList{"3.600,00"});
 }
 
+TEST_F(PrintedReport, DetailFiredTwiceForARowCountsItsNoteOnce) {
+    filters.notaEntrada = 100;
+    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    runningValues() = {};
+    auto& detail = report.ppReport1.band(reports::BandKind::Detail)->beforePrint;
+    detail();
+    detail();
+    report.Q_Relatorio.next(); // the same note's second CFOP
+    detail();
+    EXPECT_EQ(runningValues().TotalValorContabil, 1000.0);
+    report.Q_Relatorio.next(); // another note with the same number
+    detail();
+    EXPECT_EQ(runningValues().TotalValorContabil, 1500.0);
+    EXPECT_EQ(runningValues().UltimaNota, 2.0);
+}
+
 TEST_F(PrintedReport, SecondProductionGivesTheSameTotals) {
     const auto first = produce();
     const auto second = reports::producePages(report.ppReport1);
