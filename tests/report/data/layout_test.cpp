@@ -132,6 +132,22 @@ TEST_F(PrintedReport, CfopCaptionFromTheMemo) {
     EXPECT_EQ(texts(pages, QStringLiteral("ppLbl_CFOP")).value(0), QStringLiteral("5102,1102"));
 }
 
+TEST_F(PrintedReport, FiscalBooksCheckBoxFollowsTheOption) {
+    for (bool on : {true, false}) {
+        filters.incluiLivros = on;
+        const auto pages = produce();
+        int boxes = 0;
+        for (const reports::DisplayItem& item : pages.at(0).items) {
+            if (const auto* box = std::get_if<reports::CheckBoxRun>(&item)) {
+                ++boxes;
+                EXPECT_EQ(box->checked, on);
+            }
+        }
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(pages.at(0).textsOf(QStringLiteral("ppDBText26")), QStringList{"VAREK"});
+    }
+}
+
 TEST(CfopCaption, JoinsTheNonBlankLines) {
     EXPECT_EQ(cfopCaption({}), QStringLiteral("< Todos >"));
     EXPECT_EQ(cfopCaption({QStringLiteral(" "), QStringLiteral("")}), QString());
