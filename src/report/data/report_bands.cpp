@@ -1,0 +1,130 @@
+#include "report_bands.h"
+
+#include "platform/core/errors.h"
+#include "platform/core/formatting.h"
+#include "platform/reports/items.h"
+#include "report_layout.h"
+
+namespace report {
+
+RunningValues& runningValues() {
+    static RunningValues values;
+    return values;
+}
+
+QString cfopCaption(const QStringList& lines) {
+    if (lines.isEmpty())
+        return QStringLiteral("< Todos >");
+    QString caption;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        caption = caption.trimmed().isEmpty() ? line : caption.trimmed() + QLatin1Char(',') + line;
+    }
+    return caption;
+}
+
+namespace {
+
+template <class T> T& item(reports::Report& report, const QString& name) {
+    T* found = report.find<T>(name);
+    if (!found)
+        throw core::Error(QStringLiteral("Report item %1 not found").arg(name));
+    return *found;
+}
+
+QString numberText(const core::Variant& value) {
+    return core::numberText(value.toFloat(), 2);
+}
+
+} // namespace
+
+void bindBandHandlers(ConferenciaReport& r, ReportInputs in) {
+    reports::Report& rep = r.ppReport1;
+    auto& image = item<reports::Image>(rep, QStringLiteral("ppImage1"));
+    auto& creationCaption = item<reports::Label>(rep, QStringLiteral("ppLabel19"));
+    auto& creationValue = item<reports::DBText>(rep, QStringLiteral("ppDBText11"));
+    auto& cfopLabel = item<reports::Label>(rep, QStringLiteral("ppLbl_CFOP"));
+    auto& totalLabel = item<reports::Label>(rep, QStringLiteral("ppLabel14"));
+    auto& rates = item<reports::SubReport>(rep, QStringLiteral("ppSubReport1"));
+    auto& byCfop = item<reports::SubReport>(rep, QStringLiteral("ppSubReport2"));
+    reports::Report& rateChild = rates.child();
+    auto& memoIcms = item<reports::Memo>(rateChild, QStringLiteral("MemoICMS"));
+    auto& memoIpi = item<reports::Memo>(rateChild, QStringLiteral("MemoIPI"));
+
+    // ppReport1BeforePrint
+    rep.beforePrint = [&image, &creationCaption, &creationValue, in] {
+        if (image.visible && image.tag == 0) {
+            image.tag = 1;
+            // A logo that cannot be fetched leaves the report without one; never retried.
+            try {
+                image.picture = in.logo();
+            } catch (...) {
+                image.picture = QImage();
+            }
+        }
+        runningValues().TotalValorContabil = 0;
+        const bool byCreation = in.filters().filtrarDataCriacao;
+        creationCaption.visible = byCreation;
+        creationValue.visible = byCreation;
+        runningValues().UltimaNota = 0;
+    };
+
+    // ppHeaderBand1BeforePrint
+    rep.band(reports::BandKind::Header)->beforePrint = [&cfopLabel, in] {
+        cfopLabel.text = cfopCaption(in.cfopLines());
+    };
+
+    // ppDetailBand1BeforePrint
+    rep.band(reports::BandKind::Detail)->beforePrint = [&r] {
+        RunningValues& v = runningValues();
+        const double nota =
+            r.Q_Relatorio.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asFloat();
+        if (nota != v.UltimaNota) {
+            v.TotalValorContabil +=
+                r.Q_Relatorio.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat();
+            v.UltimaNota = nota;
+        }
+    };
+
+    // ppGroupFooterBand2BeforePrint
+    rep.groups().at(1)->footer().beforePrint = [&r, &memoIcms, &memoIpi] {
+        memoIcms.text.clear();
+        memoIpi.text.clear();
+        r.Q_ResumoCFOP.close();
+        bindResumoCfopParams(
+            r.Q_ResumoCFOP,
+            r.Q_Relatorio.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asFloat(),
+            r.Q_Relatorio.fieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).asString());
+        r.Q_ResumoCFOP.open();
+    };
+
+    // ppDetailBand2BeforePrint
+    rateChild.band(reports::BandKind::Detail)->beforePrint = [&r, &memoIcms, &memoIpi] {
+        db::Query& q = r.Q_ResumoCFOP;
+        if (q.isEmpty())
+            return;
+        const QString line = QStringLiteral(" Base: ") +
+                             numberText(q.fieldByName(QStringLiteral("BASE_CALCULO")).asVariant()) +
+                             QStringLiteral(" Aliq.: ") +
+                             numberText(q.fieldByName(QStringLiteral("ALIQUOTA")).asVariant()) +
+                             QStringLiteral(" Imp.: ") +
+                             numberText(q.fieldByName(QStringLiteral("VALOR_IMPOSTO")).asVariant());
+        if (q.fieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).asFloat() == 1)
+            memoIcms.text = line;
+        else
+            memoIpi.text = line;
+    };
+
+    // ppSummaryBand1BeforePrint
+    rep.band(reports::BandKind::Summary)->beforePrint = [&r, &byCfop, &totalLabel, in] {
+        r.Q_ResumoGeral.close();
+        const FilterValues filters = in.filters();
+        bindFilterParams(r.Q_ResumoGeral, filters);
+        r.Q_ResumoGeral.open();
+        byCfop.visible = filters.notaEntrada == 0;
+        totalLabel.text = core::numberText(runningValues().TotalValorContabil, 2);
+    };
+}
+
+} // namespace report

@@ -1,0 +1,252 @@
+// The printed report on the fixture of report_fixture.cpp, read through its display lists.
+#include "platform/reports/filler.h"
+#include "platform/reports/pdf_device.h"
+#include "report/data/report_bands.h"
+#include "report/data/report_layout.h"
+#include "report_fixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace report::test {
+namespace {
+
+class PrintedReport : public testing::Test {
+protected:
+    void SetUp() override {
+        ReportInputs in;
+        in.filters = [this] {
+            return filters;
+        };
+        in.cfopLines = [this] {
+            return cfopLines;
+        };
+        in.logo = [this] {
+            ++logoCalls;
+            if (logoFails)
+                throw std::runtime_error("no logo");
+            QImage logo(4, 4, QImage::Format_RGB32);
+            logo.fill(Qt::red);
+            return logo;
+        };
+        bindBandHandlers(report, in);
+    }
+
+    // What the window does before producing the report.
+    std::vector<reports::Page> produce() {
+        runningValues() = {};
+        base.open(report.Q_Relatorio, relatorioSql(), filters);
+        return reports::producePages(report.ppReport1);
+    }
+
+    static QStringList texts(const std::vector<reports::Page>& pages, const QString& item) {
+        QStringList out;
+        for (const reports::Page& page : pages)
+            out << page.textsOf(item);
+        return out;
+    }
+
+    ReportDatabase base;
+    ConferenciaReport report;
+    FilterValues filters = ReportDatabase::january();
+    QStringList cfopLines;
+    int logoCalls = 0;
+    bool logoFails = false;
+};
+
+TEST_F(PrintedReport, DetailRowsLeaveZeroTaxesBlank) {
+    filters.notaEntrada = 100;
+    const auto pages = produce();
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText9")), (QStringList{"1102", "5102", "1202"}));
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText10")),
+              (QStringList{"1.000,00", "1.000,00", "500,00"}));
+    // The ICMS base prints for 1102 and 1202 only; the exempt amount for 5102 only.
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText18")), (QStringList{"900,00", "500,00"}));
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText12")), QStringList{"200,00"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText22")), QStringList{"4,50"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText7")),
+              (QStringList{"05/01/2026", "05/01/2026", "05/01/2026"}));
+}
+
+TEST_F(PrintedReport, ValorContabilTotalCountsEachNoteOnce) {
+    const auto pages = produce();
+    // 1000 + 500 + 0 + 1000 + 50 + 130 + 0 + 10 + 100 + 0; note 1 has two CFOP rows.
+    EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"2.790,00"});
+    // The data-bound totals add every row: ICMS base 900 + 500 + 700 + 1000 + 100 + 100 + 300.
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc1")), QStringList{"3.600,00"});
+}
+
+TEST_F(PrintedReport, DetailFiredTwiceForARowCountsItsNoteOnce) {
+    filters.notaEntrada = 100;
+    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    runningValues() = {};
+    auto& detail = report.ppReport1.band(reports::BandKind::Detail)->beforePrint;
+    detail();
+    detail();
+    report.Q_Relatorio.next(); // the same note's second CFOP
+    detail();
+    EXPECT_EQ(runningValues().TotalValorContabil, 1000.0);
+    report.Q_Relatorio.next(); // another note with the same number
+    detail();
+    EXPECT_EQ(runningValues().TotalValorContabil, 1500.0);
+    EXPECT_EQ(runningValues().UltimaNota, 2.0);
+}
+
+TEST_F(PrintedReport, SecondProductionGivesTheSameTotals) {
+    const auto first = produce();
+    const auto second = reports::producePages(report.ppReport1);
+    for (const char* item : {"ppLabel14", "ppDBCalc1", "ppDBCalc2", "ppResumoTotal1"})
+        EXPECT_EQ(texts(second, QString::fromLatin1(item)), texts(first, QString::fromLatin1(item)))
+            << item;
+    EXPECT_EQ(texts(second, QStringLiteral("ppLabel14")), QStringList{"2.790,00"});
+}
+
+TEST_F(PrintedReport, RateLinesKeepTheLastRateOfEachTax) {
+    filters.notaEntrada = 100;
+    const auto pages = produce();
+    // Footers of 1102 (ICMS at 7 and 12, IPI at 5), 5102 (none) and 1202 (ICMS at 12).
+    EXPECT_EQ(texts(pages, QStringLiteral("MemoICMS")),
+              (QStringList{" Base: 600,00 Aliq.: 12,00 Imp.: 72,00",
+                           " Base: 500,00 Aliq.: 12,00 Imp.: 60,00"}));
+    EXPECT_EQ(texts(pages, QStringLiteral("MemoIPI")),
+              QStringList{" Base: 800,00 Aliq.: 5,00 Imp.: 40,00"});
+}
+
+TEST_F(PrintedReport, SummaryByCfopOnlyWithoutANoteFilter) {
+    auto pages = produce();
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText27")),
+              (QStringList{"1101", "1102", "1102,1", "1202", "2101", "5102"}));
+    EXPECT_EQ(texts(pages, QStringLiteral("ppResumoTotal1")), QStringList{"2.780,00"});
+    filters.notaEntrada = 100;
+    pages = produce();
+    EXPECT_TRUE(texts(pages, QStringLiteral("ppDBText27")).isEmpty());
+    EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"1.500,00"});
+}
+
+TEST_F(PrintedReport, CfopCaptionFromTheMemo) {
+    cfopLines = {QStringLiteral("5102"), QStringLiteral("  "), QStringLiteral("1102")};
+    base.stageCfops({5102, 1102});
+    filters.filtraCfop = 1;
+    const auto pages = produce();
+    EXPECT_EQ(texts(pages, QStringLiteral("ppLbl_CFOP")).value(0), QStringLiteral("5102,1102"));
+}
+
+TEST_F(PrintedReport, FiscalBooksCheckBoxFollowsTheOption) {
+    for (bool on : {true, false}) {
+        filters.incluiLivros = on;
+        const auto pages = produce();
+        int boxes = 0;
+        for (const reports::DisplayItem& item : pages.at(0).items) {
+            if (const auto* box = std::get_if<reports::CheckBoxRun>(&item)) {
+                ++boxes;
+                EXPECT_EQ(box->checked, on);
+            }
+        }
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(pages.at(0).textsOf(QStringLiteral("ppDBText26")), QStringList{"VAREK"});
+    }
+}
+
+TEST(CfopCaption, JoinsTheNonBlankLines) {
+    EXPECT_EQ(cfopCaption({}), QStringLiteral("< Todos >"));
+    EXPECT_EQ(cfopCaption({QStringLiteral(" "), QStringLiteral("")}), QString());
+    EXPECT_EQ(cfopCaption({QStringLiteral("5102"), QString(), QStringLiteral("1102")}),
+              QStringLiteral("5102,1102"));
+}
+
+TEST_F(PrintedReport, CreationDateEchoOnlyWithItsFilter) {
+    auto pages = produce();
+    EXPECT_TRUE(texts(pages, QStringLiteral("ppLabel19")).isEmpty());
+    EXPECT_TRUE(texts(pages, QStringLiteral("ppDBText11")).isEmpty());
+    filters.filtrarDataCriacao = true;
+    pages = produce();
+    EXPECT_EQ(texts(pages, QStringLiteral("ppLabel19")), QStringList{"Data Criação:"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText11")), QStringList{"04/01/2026"});
+}
+
+TEST_F(PrintedReport, LogoIsFetchedOncePerWindowEvenWhenItFails) {
+    logoFails = true;
+    produce();
+    produce();
+    EXPECT_EQ(logoCalls, 1);
+    EXPECT_EQ(report.ppReport1.find<reports::Image>(QStringLiteral("ppImage1"))->tag, 1);
+}
+
+TEST_F(PrintedReport, NegativeValuesSignedInTheTableAndInParenthesesInTheSummary) {
+    base.exec(QStringLiteral(R"(
+INSERT INTO "VAREK_MAT.NOTA_ENTRADA" (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA,
+  SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_CRIACAO, DATA_ENTRADA, DATA_LIVRO,
+  VALOR_TOTAL) VALUES (17, 1700, 1, 1, 10, '2026-01-27 00:00:00', '2026-01-27 00:00:00',
+  '2026-01-27 00:00:00', -100);
+INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NOTA_ENTRADA,
+  CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA,
+  IMPOSTO_CREDITADO) VALUES (1701, 17, 1949, 1, 1, -100, 12, -12);)"));
+    base.stageCfops({1949});
+    filters.filtraCfop = 1;
+    const auto pages = produce();
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText10")), QStringList{"-100,00"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText19")), QStringList{"-12,00"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc2")), QStringList{"-12,00"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"-100,00"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppResumoValor1")), QStringList{"(100,00)"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppResumoValor3")), QStringList{"(12,00)"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppResumoTotal3")), QStringList{"(12,00)"});
+}
+
+TEST_F(PrintedReport, HeaderEchoRepeatsOnEveryPage) {
+    QString notes;
+    QString lines;
+    for (int key = 100; key < 160; ++key) {
+        notes +=
+            QStringLiteral("%1(%2, %2, 1, 1, 10, '2026-01-28 00:00:00', '2026-01-28 00:00:00', "
+                           "'2026-01-28 00:00:00', 10)")
+                .arg(notes.isEmpty() ? "" : ",")
+                .arg(key);
+        lines += QStringLiteral("%1(%2, %3, 1102, 1, 1, 10, 12, 1.2)")
+                     .arg(lines.isEmpty() ? "" : ",")
+                     .arg(key * 100)
+                     .arg(key);
+    }
+    base.exec(QStringLiteral(R"(INSERT INTO "VAREK_MAT.NOTA_ENTRADA" (SEQUENCIAL_NOTA_ENTRADA,
+  NOTA_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_CRIACAO,
+  DATA_ENTRADA, DATA_LIVRO, VALOR_TOTAL) VALUES %1;
+INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NOTA_ENTRADA,
+  CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA,
+  IMPOSTO_CREDITADO) VALUES %2;)")
+                  .arg(notes, lines));
+    filters.codigoEmpresa = 1;
+    const auto pages = produce();
+    ASSERT_GE(pages.size(), 2u);
+    for (const reports::Page& page : pages) {
+        EXPECT_EQ(page.textsOf(QStringLiteral("ppDBText1")), QStringList{"1 - EMPRESA UM"});
+        EXPECT_EQ(page.textsOf(QStringLiteral("ppDBText5")),
+                  QStringList{"01/01/2026 a 31/01/2026"});
+        EXPECT_EQ(page.textsOf(QStringLiteral("ppLbl_CFOP")), QStringList{"< Todos >"});
+        EXPECT_EQ(page.textsOf(QStringLiteral("ppHead5")), QStringList{"Valor Contábil"});
+    }
+    // 2790 of the fixture less note 7 (company 2), plus 60 notes of 10.
+    EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"3.340,00"});
+}
+
+TEST_F(PrintedReport, PdfCarriesTheTitleRowsAndTotals) {
+    filters.notaEntrada = 100;
+    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_EQ(reports::printToPdf(report.ppReport1, file), 1);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Conferência Analítica - Entradas")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Totais:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.500,00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Base: 600,00 Aliq.: 12,00 Imp.: 72,00")));
+    EXPECT_FALSE(text.contains(QStringLiteral("RESUMO DE ENTRADA POR CFOP")));
+}
+
+} // namespace
+} // namespace report::test
