@@ -60,9 +60,8 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     if (!hasDisplay()) {
-        print(stderr, QStringLiteral("erp-host: no display. Run it under xvfb-run, or use the "
-                                     "batch mode to write the report as a PDF file without "
-                                     "any display (erp-host --pdf FILE ...)."));
+        print(stderr, QStringLiteral("erp-host: no display. Run it under xvfb-run "
+                                     "(scripts/run.sh does so)."));
         return 1;
     }
     QApplication app(argc, argv);

@@ -20,10 +20,9 @@ fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$host" "$@"
 elif command -v xvfb-run >/dev/null; then
-  echo "No display: running under xvfb-run. For a PDF without any display use the batch mode:" >&2
-  echo "  $host --pdf report.pdf --from 01/01/2026 --to 31/01/2026" >&2
+  echo "No display: running under xvfb-run." >&2
   exec xvfb-run -a "$host" "$@"
 else
-  echo "No display. Use the batch mode: $host --pdf report.pdf --from dd/mm/yyyy --to dd/mm/yyyy" >&2
+  echo "No display and no xvfb-run: install the xvfb package (scripts/install-deps.sh does)." >&2
   exit 1
 fi

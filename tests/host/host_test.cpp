@@ -186,14 +186,13 @@ TEST(ErpHost, ExitsWithAClearMessageWhenSomethingIsMissing) {
     }
 }
 
-TEST(ErpHost, PointsToTheBatchModeWithoutADisplay) {
+TEST(ErpHost, PointsToXvfbWithoutADisplay) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
     const Outcome outcome = runProgram(binary("erp-host"), {}, environment);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(outcome.err.contains(QLatin1String("xvfb-run"))) << qPrintable(outcome.err);
-    EXPECT_TRUE(outcome.err.contains(QLatin1String("batch mode"))) << qPrintable(outcome.err);
 }
 
 TEST(ErpHost, PluginLoadedWithoutAQApplicationSaysSoAndDoesNotCrash) {
