@@ -1,0 +1,257 @@
+#include "print_form.h"
+
+#include "forms/numedit.h"
+#include "platform/core/dispatch.h"
+#include "platform/core/errors.h"
+#include "platform/lang/dispatcher.h"
+#include "platform/lang/translator.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTableView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace forms {
+
+namespace {
+
+constexpr char16_t kEnter = 13;
+
+QWidget* whitePanel(const QString& name, int height, QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setFixedHeight(height);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    return panel;
+}
+
+} // namespace
+
+TF_Print_Form5::TF_Print_Form5(QWidget* parent, lang::Dispatcher* languages)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      PrintDialog1(std::make_unique<QPrinter>()) {
+    setObjectName(QStringLiteral("F_Print_Form5"));
+    BuildLayout();
+    AddTranslations();
+    SetLanguageDispatcher(languages);
+
+    // The bindings of the base layout; overriding the handlers takes their place.
+    B_Visualiza->OnClick = [this](QObject* sender) {
+        B_VisualizaClick(sender);
+    };
+    B_Imprime->OnClick = [this](QObject* sender) {
+        B_ImprimeClick(sender);
+    };
+    B_Sair->OnClick = [this](QObject* sender) {
+        B_SairClick(sender);
+    };
+
+    // Key preview: the window sees every key before the focused control.
+    qApp->installEventFilter(this);
+    FormCreate(this);
+}
+
+TF_Print_Form5::~TF_Print_Form5() = default;
+
+void TF_Print_Form5::BuildLayout() {
+    setFixedSize(481, 199);
+
+    Panel_ToolBar = whitePanel(QStringLiteral("Panel_ToolBar"), 37, this);
+    Panel_TopToolBar = whitePanel(QStringLiteral("Panel_TopToolBar"), 5, Panel_ToolBar);
+    ToolBar1 = whitePanel(QStringLiteral("ToolBar1"), 30, Panel_ToolBar);
+    Bevel_Panel = new QFrame(Panel_ToolBar);
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    Bevel_Panel->setFixedHeight(2);
+
+    auto* panelLayout = new QVBoxLayout(Panel_ToolBar);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(Panel_TopToolBar);
+    panelLayout->addWidget(ToolBar1);
+    panelLayout->addWidget(Bevel_Panel);
+
+    auto button = [this](const char* name) {
+        auto* b = new TSpeedButton(QString::fromLatin1(name), {}, {}, ToolBar1);
+        b->setFixedSize(65, 26);
+        return b;
+    };
+    B_Visualiza = button("B_Visualiza");
+    B_Imprime = button("B_Imprime");
+    B_Exportar = button("B_Exportar");
+    B_Envia = button("B_Envia");
+    B_Sair = button("B_Sair");
+    B_Exportar->setVisible(false);
+    B_Envia->setVisible(false);
+    ToolButton1 = new QFrame(ToolBar1);
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton1->setFixedWidth(8);
+
+    auto* toolLayout = new QHBoxLayout(ToolBar1);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    toolLayout->setSpacing(0);
+    for (QWidget* w : {static_cast<QWidget*>(B_Visualiza), static_cast<QWidget*>(B_Imprime),
+                       static_cast<QWidget*>(B_Exportar), static_cast<QWidget*>(B_Envia),
+                       static_cast<QWidget*>(B_Sair), static_cast<QWidget*>(ToolButton1)})
+        toolLayout->addWidget(w);
+    toolLayout->addStretch();
+
+    ClientArea = new QWidget(this);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(Panel_ToolBar);
+    root->addWidget(ClientArea, 1);
+}
+
+void TF_Print_Form5::SetLanguageDispatcher(lang::Dispatcher* languages) {
+    siLang_F_Print_Form5->setDispatcher(languages);
+}
+
+void TF_Print_Form5::FormCreate(QObject*) {
+    QCoreApplication::processEvents();
+    if (!wrapped_) {
+        wrapped_ = true;
+        EventoVisualizaFilho = B_Visualiza->OnClick;
+        EventoImprimeFilho = B_Imprime->OnClick;
+        B_Visualiza->OnClick = [this](QObject* sender) {
+            VisualizaProtegido(sender);
+        };
+        B_Imprime->OnClick = [this](QObject* sender) {
+            ImprimeProtegido(sender);
+        };
+    }
+    BotaoClicado = false;
+}
+
+void TF_Print_Form5::FormShow(QObject*) {}
+
+void TF_Print_Form5::B_VisualizaClick(QObject*) {}
+
+void TF_Print_Form5::B_ImprimeClick(QObject*) {}
+
+void TF_Print_Form5::B_SairClick(QObject*) {
+    close();
+}
+
+void TF_Print_Form5::ToolButton6Click(QObject*) {
+    close();
+}
+
+void TF_Print_Form5::B_ConfiguraClick(QObject*) {
+    core::ui::printDialog(*PrintDialog1);
+}
+
+void TF_Print_Form5::VisualizaProtegido(QObject* sender) {
+    RunGuarded(EventoVisualizaFilho, sender);
+}
+
+void TF_Print_Form5::ImprimeProtegido(QObject* sender) {
+    RunGuarded(EventoImprimeFilho, sender);
+}
+
+void TF_Print_Form5::RunGuarded(const TSpeedButton::ClickEvent& handler, QObject* sender) {
+    ReleaseActiveControl();
+    if (BotaoClicado)
+        core::abortSilently();
+    BotaoClicado = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{BotaoClicado};
+    if (handler)
+        handler(sender);
+}
+
+void TF_Print_Form5::ReleaseActiveControl() {
+    QWidget* active = focusWidget();
+    if (!active)
+        return;
+    // The numeric edit's exit handling runs here, in our frames, so its abort stops the click.
+    if (auto* edit = qobject_cast<TNumEdit*>(active))
+        edit->ReleaseFocus();
+    else
+        active->clearFocus();
+}
+
+void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {
+    if (key != QChar(kEnter))
+        return;
+    QWidget* active = focusWidget();
+    if (auto* grid = qobject_cast<QTableView*>(active)) {
+        QAbstractItemModel* model = grid->model();
+        if (!model || model->rowCount() == 0)
+            return;
+        const QModelIndex current = grid->currentIndex();
+        const int column = current.column() >= model->columnCount() - 1 ? 0 : current.column() + 1;
+        grid->setCurrentIndex(model->index(std::max(current.row(), 0), column));
+        return;
+    }
+    if (qobject_cast<QPlainTextEdit*>(active) || qobject_cast<QTextEdit*>(active))
+        return;
+    key = QChar(0);
+    focusNextChild();
+}
+
+bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = static_cast<QWidget*>(watched);
+    // Only the first delivery, to the focused control (or the window when none has it): a key
+    // that the control ignores travels on to its parents.
+    QWidget* target = focusWidget() ? focusWidget() : this;
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+        widget != target || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
+    QChar typed(kEnter);
+    core::dispatch([&] { FormKeyPress(widget, typed); });
+    return typed.isNull();
+}
+
+void TF_Print_Form5::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    core::dispatch([this] { FormShow(this); });
+}
+
+void TF_Print_Form5::keyPressEvent(QKeyEvent* event) {
+    // A report window has no cancel button: Esc does not close it.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+core::ui::Button TF_Print_Form5::MessageDlg(const QString& text, core::ui::Icon icon,
+                                            unsigned buttons, const QString& title) const {
+    static const std::pair<core::ui::Button, const char*> names[] = {
+        {core::ui::Ok, "OK"},         {core::ui::Cancel, "Cancel"}, {core::ui::Yes, "Yes"},
+        {core::ui::No, "No"},         {core::ui::Abort, "Abort"},   {core::ui::Retry, "Retry"},
+        {core::ui::Ignore, "Ignore"}, {core::ui::All, "All"},
+    };
+    core::ui::MessageRequest request;
+    request.icon = icon;
+    request.title = title;
+    request.text = text;
+    request.buttons = buttons;
+    for (const auto& [button, name] : names) {
+        if (buttons & button)
+            request.captions.insert(button, siLang_F_Print_Form5->text(QLatin1String(name)));
+    }
+    return core::ui::message(request);
+}
+
+} // namespace forms

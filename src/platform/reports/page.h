@@ -1,0 +1,83 @@
+#pragma once
+// Produced pages as display lists: what is printed where, in millimetres from the paper's
+// top-left corner. Renderers draw them; tests read them.
+
+#include "font.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <variant>
+#include <vector>
+
+namespace reports {
+
+enum class Align { Left, Center, Right };
+
+/// One line of text, top-aligned in its box and aligned horizontally as asked.
+struct TextRun {
+    QRectF rect;
+    QString text;
+    Font font;
+    Align align = Align::Left;
+    /// Name of the report item that printed it.
+    QString source;
+};
+
+/// A straight line; weight in points.
+struct LineRun {
+    QPointF from;
+    QPointF to;
+    double weight = 1.0;
+    QColor color = Qt::black;
+};
+
+/// A rectangle; pen width in points (0: no border), fill invalid for none.
+struct BoxRun {
+    QRectF rect;
+    double penWidth = 1.0;
+    QColor penColor = Qt::black;
+    QColor fill;
+};
+
+/// A picture drawn into its rectangle.
+struct ImageRun {
+    QRectF rect;
+    QImage image;
+};
+
+/// A check box, ticked or not.
+struct CheckBoxRun {
+    QRectF rect;
+    bool checked = false;
+    QColor color = Qt::black;
+    QString source;
+};
+
+using DisplayItem = std::variant<TextRun, LineRun, BoxRun, ImageRun, CheckBoxRun>;
+
+/// Moves an item by an offset.
+void translate(DisplayItem& item, QPointF offset);
+/// Top and bottom edges of an item.
+double itemTop(const DisplayItem& item);
+double itemBottom(const DisplayItem& item);
+
+/// One produced page.
+struct Page {
+    /// 1-based page number.
+    int number = 0;
+    /// Paper size in millimetres, as oriented.
+    QSizeF size;
+    std::vector<DisplayItem> items;
+
+    /// The page's text runs in the order they were placed.
+    std::vector<const TextRun*> texts() const;
+    /// The texts of the runs printed by one item, in order.
+    QStringList textsOf(const QString& source) const;
+};
+
+} // namespace reports

@@ -1,0 +1,15 @@
+#pragma once
+// The PDF file device.
+
+#include <QString>
+
+namespace reports {
+
+class Report;
+
+/// Produces the report into a PDF file, page by page. The file is replaced only once the
+/// whole report was written; on any error the previous file stays as it was. Returns the
+/// number of pages.
+int printToPdf(Report& report, const QString& fileName);
+
+} // namespace reports

@@ -1,0 +1,81 @@
+#include "printer_device.h"
+
+#include "filler.h"
+#include "page_layout.h"
+#include "painter_renderer.h"
+#include "pdf_device.h"
+#include "platform/core/errors.h"
+#include "platform/core/ui.h"
+#include "report.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace reports {
+
+int printToPrinter(Report& report) {
+    QPrinter printer(QPrinter::HighResolution);
+    const QString redirect = qEnvironmentVariable(printerPdfSetting);
+    if (!redirect.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(redirect);
+    } else if (report.page.printerName.compare(QStringLiteral("Default"), Qt::CaseInsensitive) !=
+               0) {
+        printer.setPrinterName(report.page.printerName);
+    }
+    printer.setDocName(report.page.documentName);
+    printer.setDuplex(report.page.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(report.page));
+    if (report.showPrintDialog && redirect.isEmpty() && !core::ui::printDialog(printer))
+        return 0;
+
+    const bool ranged = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const int from = ranged ? printer.fromPage() : 1;
+    const int to = ranged && printer.toPage() > 0 ? printer.toPage() : INT_MAX;
+
+    QPainter painter;
+    Filler filler(report);
+    int printed = 0;
+    try {
+        while (auto page = filler.nextPage()) {
+            if (page->number < from)
+                continue;
+            if (page->number > to)
+                break;
+            if (printed == 0) {
+                if (!painter.begin(&printer))
+                    throw core::Error(
+                        QStringLiteral("Cannot print \"%1\"").arg(report.page.documentName));
+                useMillimetres(painter);
+            } else {
+                printer.newPage();
+            }
+            drawPage(painter, *page);
+            ++printed;
+        }
+    } catch (...) {
+        if (painter.isActive()) {
+            printer.abort();
+            painter.end();
+        }
+        throw;
+    }
+    if (painter.isActive())
+        painter.end();
+    return printed;
+}
+
+int print(Report& report) {
+    switch (report.deviceType) {
+    case DeviceType::Printer:
+        return printToPrinter(report);
+    case DeviceType::PdfFile:
+        return printToPdf(report, report.textFileName);
+    case DeviceType::Screen:
+        break;
+    }
+    throw core::Error(QStringLiteral("The \"Screen\" device shows a report in a viewer"));
+}
+
+} // namespace reports

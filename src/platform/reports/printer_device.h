@@ -1,0 +1,24 @@
+#pragma once
+// The printer device, and printing a report to the device it names.
+
+#include <QString>
+
+namespace reports {
+
+class Report;
+
+/// Name of the deployment setting (an environment variable) that sends printer output to a
+/// PDF file instead, for hosts without printers. No print dialog is shown then.
+inline constexpr const char* printerPdfSetting = "VAREK_PRINTER_PDF";
+
+/// Produces the report on the printer named by its page set-up ("Default": the system's
+/// default printer), after the print dialog when the report asks for one. Only the page range
+/// chosen in the dialog is printed. Returns the number of pages printed; 0 when the dialog
+/// was cancelled.
+int printToPrinter(Report& report);
+
+/// Prints the report to its device: "Printer" or "PDFFile" (to its text file name). The
+/// "Screen" device belongs to a viewer; asking to print to it raises core::Error.
+int print(Report& report);
+
+} // namespace reports

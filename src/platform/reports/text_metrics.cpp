@@ -1,0 +1,96 @@
+#include "text_metrics.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextLayout>
+
+namespace reports {
+
+namespace {
+
+struct FontKey {
+    QString family;
+    int pixels;
+    bool bold;
+    bool italic;
+    friend bool operator==(const FontKey&, const FontKey&) = default;
+};
+
+size_t qHash(const FontKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.family, key.pixels, key.bold, key.italic);
+}
+
+// Fonts must go before the application does, so the cache is emptied by a post routine.
+QHash<FontKey, QFontMetricsF>& metricsCache() {
+    static QHash<FontKey, QFontMetricsF> cache;
+    static const bool cleared = [] {
+        qAddPostRoutine([] { metricsCache().clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return cache;
+}
+
+const QFontMetricsF& metricsOf(const Font& font) {
+    auto& cache = metricsCache();
+    const FontKey key{font.family, qRound(font.size * 10), font.bold, font.italic};
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, QFontMetricsF(qtFont(font)));
+    return *it;
+}
+
+} // namespace
+
+QFont qtFont(const Font& font) {
+    QFont f(font.family);
+    f.setPixelSize(std::max(1, qRound(font.size * 10)));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+double textWidth(const QString& text, const Font& font) {
+    return metricsOf(font).horizontalAdvance(text) / unitsPerMm;
+}
+
+double lineHeight(const Font& font) {
+    return metricsOf(font).lineSpacing() / unitsPerMm;
+}
+
+QStringList wrapText(const QString& text, double width, const Font& font, bool wordWrap) {
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList paragraphs = normalized.split(QLatin1Char('\n'));
+    if (!wordWrap)
+        return paragraphs;
+
+    QStringList lines;
+    const QFont qfont = qtFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    for (const QString& paragraph : paragraphs) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, qfont);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width * unitsPerMm);
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            while (piece.endsWith(QLatin1Char(' ')) &&
+                   line.textStart() + line.textLength() < paragraph.size())
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+} // namespace reports

@@ -1,0 +1,148 @@
+// The PDF file and printer devices, read back with pdftotext.
+#include "fixtures.h"
+#include "platform/core/ui.h"
+#include "platform/reports/pdf_device.h"
+#include "platform/reports/printer_device.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace reports::test {
+namespace {
+
+QString pdfText(const QString& file) {
+    QProcess process;
+    process.start("pdftotext", {"-layout", file, "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class PdfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        rows = keyedRows(QStringList(120, "k"));
+        pipeline = std::make_unique<DataPipeline>(*rows);
+        report.page.documentName = "Conferência";
+        basicLayout(report, *pipeline);
+        report.addBand(BandKind::Title, "title", 10)
+            .add<Label>("title", QRectF(0, 0, 150, 8), "Conferência Analítica - Entradas")
+            .font = Font{"Arial", 18, true};
+    }
+
+    core::ScopedFormatSettings settings{core::FormatSettings::brazilian()};
+    QTemporaryDir dir;
+    std::unique_ptr<MemoryRowSource> rows;
+    std::unique_ptr<DataPipeline> pipeline;
+    Report report;
+};
+
+TEST_F(PdfTest, TextsComeBackInPageOrder) {
+    const QString file = dir.filePath("report.pdf");
+
+    EXPECT_EQ(printToPdf(report, file), 3);
+
+    const QStringList pages = pdfText(file).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains("Conferência Analítica - Entradas"));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString& text = pages[i];
+        EXPECT_LT(text.indexOf("HEAD"), text.indexOf("FOOT"));
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("FOOT\\s+%1").arg(i + 1))));
+    }
+    // Rows 1..48 on page 1 (the title takes two rows' room), in order.
+    const QString& first = pages[0];
+    const qsizetype row1 = first.indexOf(QRegularExpression("\\n\\s*1\\n"));
+    EXPECT_GT(row1, 0);
+    EXPECT_LT(row1, first.indexOf(QRegularExpression("\\n\\s*48\\n")));
+    EXPECT_FALSE(first.contains(QRegularExpression("\\n\\s*49\\n")));
+    EXPECT_TRUE(pages[2].contains("72.600,00"));
+    EXPECT_FALSE(pages[1].contains("72.600,00"));
+}
+
+TEST_F(PdfTest, FailedProductionLeavesTheOldFileAlone) {
+    const QString file = dir.filePath("report.pdf");
+    {
+        QFile good(file);
+        ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+        good.write("previous report");
+    }
+    report.band(BandKind::Detail)->beforePrint = [this] {
+        if (pipeline->value("ID").toInt() == 90)
+            throw core::Error("ORA-01722: invalid number");
+    };
+
+    EXPECT_THROW(printToPdf(report, file), core::Error);
+
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "previous report");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+}
+
+TEST_F(PdfTest, BadFileNamesAreClearErrors) {
+    EXPECT_THROW(printToPdf(report, dir.filePath("missing/folder/report.pdf")), core::Error);
+    EXPECT_THROW(printToPdf(report, ""), core::Error);
+}
+
+TEST_F(PdfTest, PrintGoesToTheReportsDevice) {
+    report.deviceType = DeviceType::PdfFile;
+    report.textFileName = dir.filePath("device.pdf");
+    EXPECT_EQ(print(report), 3);
+    EXPECT_TRUE(pdfText(report.textFileName).contains("72.600,00"));
+
+    report.deviceType = DeviceType::Screen;
+    EXPECT_THROW(print(report), core::Error);
+}
+
+TEST_F(PdfTest, PrinterDialogChoosesThePagesAndCancelPrintsNothing) {
+    int dialogs = 0;
+    bool accept = false;
+    const QString file = dir.filePath("printer.pdf");
+    core::ui::Responders responders;
+    responders.printDialog = [&](QPrinter& printer) {
+        ++dialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 2);
+        return accept;
+    };
+    core::ui::ScopedResponders scoped(responders);
+    report.deviceType = DeviceType::Printer;
+
+    EXPECT_EQ(print(report), 0);
+    EXPECT_FALSE(QFile::exists(file));
+
+    accept = true;
+    EXPECT_EQ(print(report), 1);
+    EXPECT_EQ(dialogs, 2);
+    const QString text = pdfText(file);
+    EXPECT_TRUE(text.contains(QRegularExpression("FOOT\\s+2")));
+    EXPECT_FALSE(text.contains("Conferência Analítica"));
+}
+
+TEST_F(PdfTest, PrinterSettingSendsOutputToAFileWithoutDialog) {
+    const QString file = dir.filePath("headless.pdf");
+    qputenv(printerPdfSetting, file.toLocal8Bit());
+    core::ui::Responders responders;
+    responders.printDialog = [](QPrinter&) -> bool {
+        throw std::logic_error("no dialog expected");
+    };
+    core::ui::ScopedResponders scoped(responders);
+
+    const int pages = printToPrinter(report);
+    qunsetenv(printerPdfSetting);
+
+    EXPECT_EQ(pages, 3);
+    EXPECT_TRUE(pdfText(file).contains("Conferência Analítica - Entradas"));
+}
+
+} // namespace
+} // namespace reports::test
