@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-tools-dev qt6-l10n-tools
-  libsqlite3-dev libxlsxwriter-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+  libsqlite3-dev libxlsxwriter-dev nlohmann-json3-dev libgtest-dev libgmock-dev libcsv-dev
   clang libclang-rt-14-dev
   poppler-utils xvfb xauth fonts-liberation2
   python3-openpyxl
