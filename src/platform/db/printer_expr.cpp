@@ -4,6 +4,7 @@
 #include "printer.h"
 
 #include <QHash>
+#include <optional>
 
 namespace db::detail {
 
@@ -76,6 +77,21 @@ namespace {
     for (int i = 0; i < name.parts.size(); ++i)
         parts << u'"' + name.canonical(i) + u'"';
     throw DatabaseError(QStringLiteral("ORA-00904: %1: invalid identifier").arg(parts.join(u'.')));
+}
+
+// ROWID, alone or qualified: the row number of a table.
+std::optional<QString> rowidOf(const sql::Name& n, const Scope& scope) {
+    const int last = static_cast<int>(n.parts.size()) - 1;
+    if (n.quoted[last] || n.canonical(last) != u"ROWID" || n.parts.size() > 2)
+        return std::nullopt;
+    for (const Source& src : scope.sources) {
+        if (src.sql.startsWith(u'(') || (n.parts.size() == 2 && src.alias != n.canonical(0)))
+            continue;
+        if (src.indexOf(QStringLiteral("ROWID")) >= 0)
+            return std::nullopt;
+        return src.qualifier + QStringLiteral(".rowid");
+    }
+    return std::nullopt;
 }
 
 QString numberLiteral(const QString& text) {
@@ -192,6 +208,8 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
     }
     if (n.parts.size() > 3)
         invalidIdentifier(n);
+    if (const auto rowid = rowidOf(n, scope))
+        return {*rowid, SqlType::Unknown};
     if (const Source* src = sourceOf(e, scope)) {
         const QString col = n.canonical(static_cast<int>(n.parts.size()) - 1);
         const int index = src->indexOf(col);

@@ -17,8 +17,9 @@ std::vector<Session*>& sessions() {
 } // namespace
 
 Session::Session(const QString& name) : name_(name) {
-    if (find(name))
-        throw DatabaseError(QStringLiteral("Session name %1 already exists").arg(name));
+    for (Session* s : sessions())
+        if (s->name_.compare(name, Qt::CaseInsensitive) == 0)
+            throw DatabaseError(QStringLiteral("Session name %1 already exists").arg(name));
     sessions().push_back(this);
 }
 
@@ -33,7 +34,8 @@ Session& Session::defaultSession() {
 }
 
 Session* Session::find(const QString& name) {
-    if (name.isEmpty() || name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+    defaultSession();
+    if (name.isEmpty())
         return &defaultSession();
     for (Session* s : sessions())
         if (s->name_.compare(name, Qt::CaseInsensitive) == 0)

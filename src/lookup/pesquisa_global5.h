@@ -1,0 +1,103 @@
+#pragma once
+// TF_PesquisaGlobal5: the modal word-search lookup dialog over a caller's select statement.
+
+#include "platform/core/variant.h"
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QTableView;
+class QToolButton;
+
+namespace db {
+class Query;
+class QueryModel;
+} // namespace db
+
+namespace lookup {
+
+/// Whether the search panel is offered.
+enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
+
+/// Lets the user pick one row of a select statement, narrowing the list with a word search
+/// (column, operator, value, letter case) or re-sorting it by a column title. One instance is
+/// reused for every call: the search text, the case choice, size and position survive from one
+/// call to the next.
+///
+/// Keys: Enter in `Word_Search` searches and then moves the focus to the grid (unless the
+/// search found two or more rows); Enter anywhere else confirms; Esc and the close box cancel;
+/// F3 searches in word-search mode. A double click on the grid confirms. A search that finds
+/// exactly one row confirms it at once.
+///
+/// Every widget carries its component name as objectName; the query is "Query".
+class TF_PesquisaGlobal5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
+    ~TF_PesquisaGlobal5() override;
+
+    /// Shows the rows of `SQL` (a complete select, which may carry its own ORDER BY) and
+    /// returns, on confirmation, the value of the 1-based column `ResultField` of the current
+    /// row in the field's own type (Null for a null field or an empty list); Null on cancel.
+    /// `DefaultField` and `DefaultOperator` (1-based) preselect the search column and the
+    /// operator; `OrderField` names a column for the initial ordering, or is empty. A statement
+    /// the database refuses raises db::DatabaseError before the dialog shows.
+    core::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                       pgStyle Style, const QString& OrderField);
+
+    /// 1 in word-search mode, 0 otherwise.
+    int Tag() const { return tag_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createComponents();
+    void installKeyRouting();
+    bool routeKey(QWidget* target, int key);
+
+    void B_OKClick();
+    void B_CancelaClick();
+    void B_LocalizaClick();
+    void Localizar1Click();
+    void DBGrid1TitleClick(int column);
+    void DBGrid1DblClick();
+    void Word_SearchChange(const QString& text);
+    void FormShow();
+    void QueryAfterOpen();
+
+    void openQuery();
+    void selectFirstRow();
+    core::Variant currentValue(int fieldIndex) const;
+
+    QFrame* Panel_ToolBar = nullptr;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QToolButton* B_Localiza = nullptr;
+    QToolButton* B_Tabela = nullptr;
+    QFrame* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    db::Query* Query = nullptr;
+    db::QueryModel* DataSource1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Pesquisar1 = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Localizar1 = nullptr;
+    int tag_ = 0;
+};
+
+} // namespace lookup

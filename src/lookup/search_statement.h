@@ -1,0 +1,62 @@
+#pragma once
+// The statement lines of the lookup dialogs: the caller's select wrapped as a subquery, with a
+// marker line before the filter and one before the ordering, and the filter built from a word
+// search. The search value never enters the text: it travels as the bind parameter
+// kSearchParam.
+
+#include <QString>
+#include <QStringList>
+
+namespace lookup {
+
+/// The line after which the search inserts its filter.
+inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
+/// The line from which a title click replaces the ordering.
+inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+/// The bind parameter that carries the search value (without the colon).
+inline const QString kSearchParam = QStringLiteral("valor_pesquisa");
+
+/// The items of the operator list, in order: "Iniciado", "Finalizado", "Contendo", "=", "<",
+/// "<=", ">", ">=", "<>".
+QStringList operatorItems();
+
+/// An identifier in double quotes, any double quote inside it doubled.
+QString quotedName(const QString& name);
+
+/// "SELECT * FROM (", `sql` unchanged as one line, ")", the WHERE marker, the ORDER BY marker
+/// and, when `orderField` is not blank, ORDER BY the trimmed field name quoted.
+QStringList buildStatement(const QString& sql, const QString& orderField);
+
+/// The index of the last line that contains `marker`, or -1.
+int lastLineContaining(const QStringList& lines, const QString& marker);
+
+/// Replaces whatever lies between the two markers with `filterLine`, so a new search never
+/// adds a second filter. Both markers must be present.
+void replaceFilter(QStringList& lines, const QString& filterLine);
+
+/// Replaces the last ORDER BY marker and everything after it with the marker and an ascending
+/// ORDER BY on `fieldName`; the filter stays.
+void replaceOrder(QStringList& lines, const QString& fieldName);
+
+/// A comparison with its value: `comparison` names the bind parameter, `value` is what to
+/// bind to it as text.
+struct Predicate {
+    QString comparison;
+    QString value;
+};
+
+/// The comparison for an operator item and a value trimmed of surrounding blanks and control
+/// characters: "Iniciado", "Finalizado" and "Contendo" give LIKE with the value followed by,
+/// preceded by, or enclosed in percent signs (percent signs and underscores in the value keep
+/// their pattern meaning); any other item is used as the operator itself.
+Predicate Predicado(const QString& operador, const QString& valor);
+
+/// How the search compares letters.
+enum class CaseMode { Upper, Lower, AsTyped };
+
+/// The filter line "WHERE <column expression> <comparison>" and the value to bind: the
+/// column quoted, wrapped in Upper or Lower with the text converted to match.
+Predicate searchFilter(const QString& column, const QString& operador, const QString& text,
+                       CaseMode mode);
+
+} // namespace lookup

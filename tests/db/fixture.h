@@ -1,0 +1,58 @@
+#pragma once
+// A database file with a small schema in Oracle types, a Database "Data_Base" over it, and
+// helpers that run Oracle statements and return their rows as text.
+
+#include "platform/core/format_settings.h"
+#include "platform/core/variant.h"
+#include "platform/db/database.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+/// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace dbtest {
+
+using Params = std::vector<std::pair<QString, core::Variant>>;
+using Rows = QList<QStringList>;
+
+/// Shown for a Null value in Rows.
+inline const QString kNull = QStringLiteral("<null>");
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Runs SQLite statements on the file directly (fixture data).
+    void setup(const char* sql);
+    /// Opens an Oracle query with the parameters and reads every row as text.
+    Rows rows(const QString& sql, const Params& params = {});
+    /// Runs an Oracle statement that returns no rows.
+    void exec(const QString& sql, const Params& params = {});
+    /// The Oracle message of the error the statement raises (empty when none).
+    QString errorOf(const QString& sql, const Params& params = {});
+
+    QString path_;
+    QStringList params_;
+    std::unique_ptr<db::Database> database_;
+
+private:
+    QTemporaryDir dir_;
+    sqlite3* raw_ = nullptr;
+    int hook_ = 0;
+    std::unique_ptr<core::ScopedFormatSettings> format_;
+};
+
+} // namespace dbtest

@@ -1,0 +1,44 @@
+#pragma once
+// A small supplier table (and a 100,000-row one) in a SQLite file, opened as "Data_Base".
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace db {
+class Database;
+}
+
+namespace lookup::test {
+
+/// Codes of the rows of VAREK_MAT.FORNECEDOR (CODIGO, NOME, CIDADE).
+enum Fornecedor {
+    Alfa = 1,      // "ALFA COMERCIO", "CURITIBA"
+    Beta = 2,      // "BETA INDUSTRIA", "LONDRINA"
+    DAvila = 3,    // "D'AVILA E FILHOS", "MARINGA"
+    Gama = 4,      // "GAMA LTDA", "CURITIBA"
+    ONeil = 5,     // "O'NEIL & CIA", "CASCAVEL"
+    Alfama = 6,    // "ALFAMA 50% OFF", "APUCARANA"
+    SemNome = 7,   // NULL, "TOLEDO"
+    ZetaMista = 8, // "Zeta Mista", NULL
+};
+inline constexpr int kFornecedores = 8;
+/// Rows of VAREK_MAT.NUMERO (N = 1..kNumeros).
+inline constexpr int kNumeros = 100000;
+
+/// Creates the file and the database once for the whole program.
+class LookupTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    /// Fails a test that left a dialog step waiting (the dialog never opened).
+    void TearDown() override;
+
+private:
+    static QTemporaryDir* dir_;
+    static db::Database* database_;
+};
+
+} // namespace lookup::test

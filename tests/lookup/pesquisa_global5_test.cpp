@@ -1,0 +1,372 @@
+// The word-search lookup dialog driven by real keys and mouse clicks over a fixture table.
+#include "lookup/pesquisa_global5.h"
+#include "lookup_fixture.h"
+#include "modal.h"
+#include "platform/core/dispatch.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+
+namespace lookup::test {
+namespace {
+
+const QString kSqlFornecedores =
+    QStringLiteral("SELECT CODIGO, NOME, CIDADE FROM VAREK_MAT.FORNECEDOR");
+
+class PesquisaGlobal5Test : public LookupTest {
+protected:
+    template <class T> T& child(const char* name) {
+        auto* widget = dialog.findChild<T*>(QLatin1String(name));
+        if (!widget)
+            throw std::runtime_error(std::string("no component ") + name);
+        return *widget;
+    }
+    QTableView& grid() { return child<QTableView>("DBGrid1"); }
+    QLineEdit& wordSearch() { return child<QLineEdit>("Word_Search"); }
+    db::Query& query() { return child<db::Query>("Query"); }
+    int rows() { return grid().model()->rowCount(); }
+    int currentRow() { return grid().currentIndex().row(); }
+    QString cell(int row, int column) {
+        return grid().model()->index(row, column).data().toString();
+    }
+    QStringList titles() {
+        QStringList names;
+        for (int c = 0; c < grid().model()->columnCount(); ++c)
+            if (!grid().isColumnHidden(c))
+                names << grid().model()->headerData(c, Qt::Horizontal).toString();
+        return names;
+    }
+    /// The report's call: result column 1, search column 2, operator "Contendo", ordered by code.
+    core::Variant openSearch(int op = 3) {
+        return dialog.Open(kSqlFornecedores, 1, 2, op, pgWordSearch, QStringLiteral("CODIGO"));
+    }
+    core::Variant openSingle() {
+        return dialog.Open(kSqlFornecedores, 2, 1, 1, pgSingle, QStringLiteral("CODIGO"));
+    }
+    /// Replaces the search text with `text` and presses Enter in the search box.
+    void search(const char* text) {
+        wordSearch().setFocus();
+        wordSearch().selectAll();
+        typeText(text);
+        ASSERT_EQ(QApplication::focusWidget(), &wordSearch());
+        pressKey(Qt::Key_Return);
+    }
+
+    TF_PesquisaGlobal5 dialog;
+};
+
+TEST_F(PesquisaGlobal5Test, CancelReturnsNullEvenAfterARowWasSelected) {
+    const std::vector<std::function<void(QDialog&)>> cancels = {
+        [](QDialog&) { pressKey(Qt::Key_Escape); },
+        [this](QDialog&) { QTest::mouseClick(&child<QToolButton>("B_Cancela"), Qt::LeftButton); },
+        [](QDialog& d) { d.close(); },
+    };
+    for (std::size_t i = 0; i < cancels.size(); ++i) {
+        SCOPED_TRACE(i);
+        whenModal([&](QDialog& d) {
+            ASSERT_EQ(QApplication::focusWidget(), &grid());
+            pressKey(Qt::Key_Down);
+            ASSERT_EQ(currentRow(), 1);
+            cancels[i](d);
+        });
+        EXPECT_TRUE(openSingle().isNull());
+        EXPECT_FALSE(query().active());
+    }
+}
+
+TEST_F(PesquisaGlobal5Test, EnterInTheGridConfirmsTheCurrentRowInTheFieldsOwnType) {
+    whenModal([&](QDialog&) {
+        ASSERT_EQ(QApplication::focusWidget(), &grid());
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
+    });
+    const core::Variant name = openSingle();
+    EXPECT_TRUE(name.isText());
+    EXPECT_EQ(name.toString(), "D'AVILA E FILHOS");
+
+    whenModal([&](QDialog&) { pressKey(Qt::Key_Return); });
+    const core::Variant code = dialog.Open(kSqlFornecedores, 1, 1, 1, pgSingle, {});
+    EXPECT_TRUE(code.isNumeric());
+    EXPECT_EQ(code.toInt(), Alfa);
+}
+
+TEST_F(PesquisaGlobal5Test, ConfirmingANullFieldOrAnEmptyListReturnsNull) {
+    whenModal([&](QDialog&) {
+        QTest::keyClick(&grid(), Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(cell(currentRow(), 0), "8");
+        pressKey(Qt::Key_Return);
+    });
+    EXPECT_TRUE(dialog.Open(kSqlFornecedores, 3, 1, 1, pgSingle, "CODIGO").isNull());
+
+    whenModal([&](QDialog&) {
+        ASSERT_EQ(rows(), 0);
+        QTest::mouseClick(&child<QToolButton>("B_OK"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(
+        dialog.Open(kSqlFornecedores + " WHERE CODIGO < 0", 1, 1, 1, pgSingle, {}).isNull());
+}
+
+TEST_F(PesquisaGlobal5Test, DoubleClickOnTheGridConfirms) {
+    whenModal([&](QDialog&) {
+        const QRect third = grid().visualRect(grid().model()->index(2, 1));
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, third.center());
+        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, third.center());
+    });
+    EXPECT_EQ(openSearch().toInt(), DAvila);
+}
+
+TEST_F(PesquisaGlobal5Test, OneHitClosesAtOnceAndReturnsItsValue) {
+    whenModal([&](QDialog&) {
+        // Word-search mode opens in the search box with the list unfiltered.
+        ASSERT_EQ(QApplication::focusWidget(), &wordSearch());
+        EXPECT_EQ(rows(), kFornecedores);
+        typeText("gama");
+        pressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(openSearch().toInt(), Gama);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(PesquisaGlobal5Test, TwoHitsStayOnTheFirstRowWithTheFocusInTheSearchBox) {
+    whenModal([&](QDialog& d) {
+        search("alfa");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(rows(), 2);
+        EXPECT_EQ(currentRow(), 0);
+        EXPECT_EQ(cell(0, 0), "1");
+        EXPECT_EQ(QApplication::focusWidget(), &wordSearch());
+        pressKey(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(openSearch().isNull());
+}
+
+TEST_F(PesquisaGlobal5Test, NoHitsLeaveAnEmptyGridWithTheFocusOnIt) {
+    whenModal([&](QDialog& d) {
+        search("nada disso");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(rows(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), &grid());
+        pressKey(Qt::Key_Return);
+    });
+    EXPECT_TRUE(openSearch().isNull());
+}
+
+TEST_F(PesquisaGlobal5Test, QuotesInTheSearchTextAreDataNotStatement) {
+    whenModal([&](QDialog&) {
+        search("'");
+        EXPECT_EQ(rows(), 2);
+        EXPECT_EQ(cell(0, 1), "D'AVILA E FILHOS");
+        EXPECT_EQ(cell(1, 1), "O'NEIL & CIA");
+        search("x' or '1'='1");
+        EXPECT_EQ(rows(), 0);
+        search("o'neil");
+    });
+    EXPECT_EQ(openSearch().toInt(), ONeil);
+    EXPECT_FALSE(query().sqlText().contains("NEIL"));
+    EXPECT_TRUE(query().sqlText().contains(":valor_pesquisa"));
+}
+
+TEST_F(PesquisaGlobal5Test, PercentSignsKeepTheirPatternMeaning) {
+    whenModal([&](QDialog& d) {
+        search("l%o");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(rows(), 3);
+        search("a%c");
+    });
+    EXPECT_EQ(openSearch().toInt(), Alfa);
+}
+
+TEST_F(PesquisaGlobal5Test, SearchingTwiceLeavesOneFilterLine) {
+    whenModal([&](QDialog&) {
+        search("a");
+        search("curitiba");
+        const QStringList& lines = query().sql();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const QString& line) { return line.startsWith("WHERE "); }),
+                  1);
+        EXPECT_EQ(lines.filter(QStringLiteral("Clausula WHERE")).size(), 1);
+        EXPECT_EQ(rows(), 0);
+        pressKey(Qt::Key_Escape);
+    });
+    openSearch();
+}
+
+TEST_F(PesquisaGlobal5Test, TitleClickAfterASearchKeepsTheFilter) {
+    whenModal([&](QDialog&) {
+        search("alfa");
+        ASSERT_EQ(rows(), 2);
+        QHeaderView* header = grid().horizontalHeader();
+        const int cidade = 2;
+        const QPoint title(header->sectionViewportPosition(cidade) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+        EXPECT_EQ(rows(), 2);
+        EXPECT_EQ(cell(0, 2), "APUCARANA");
+        EXPECT_EQ(cell(1, 2), "CURITIBA");
+        EXPECT_EQ(query().sql().last(), R"(ORDER BY "CIDADE")");
+        grid().setFocus();
+        pressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(openSearch().toInt(), Alfama);
+}
+
+TEST_F(PesquisaGlobal5Test, CallerOrderByAndRowidColumn) {
+    QStringList searchColumns;
+    whenModal([&](QDialog&) {
+        const auto& columns = child<QComboBox>("ComboBox1");
+        for (int i = 0; i < columns.count(); ++i)
+            searchColumns << columns.itemText(i);
+        EXPECT_EQ(columns.currentText(), "NOME");
+        EXPECT_EQ(child<QComboBox>("ComboBox2").currentText(), "Finalizado");
+        EXPECT_EQ(titles(), QStringList({"CODIGO", "NOME"}));
+        // The caller's order holds until a title is clicked.
+        EXPECT_EQ(cell(0, 1), "Zeta Mista");
+        search("a");
+        EXPECT_EQ(titles(), QStringList({"CODIGO", "NOME"}));
+        EXPECT_EQ(cell(0, 1), "Zeta Mista");
+        EXPECT_EQ(cell(1, 1), "GAMA LTDA");
+        grid().setFocus();
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
+    });
+    const core::Variant code =
+        dialog.Open("SELECT ROWID, CODIGO, NOME FROM VAREK_MAT.FORNECEDOR ORDER BY NOME DESC", 2, 3,
+                    2, pgWordSearch, {});
+    EXPECT_EQ(code.toInt(), Gama);
+    EXPECT_EQ(searchColumns, QStringList({"CODIGO", "NOME"}));
+}
+
+struct CaseModeCase {
+    const char* radio;
+    const char* text;
+    int found; // 0: no row
+};
+
+class CaseModeTest : public PesquisaGlobal5Test,
+                     public ::testing::WithParamInterface<CaseModeCase> {};
+
+TEST_P(CaseModeTest, ComparesInTheChosenLetterCase) {
+    const CaseModeCase& c = GetParam();
+    whenModal([&](QDialog& d) {
+        QTest::mouseClick(&child<QRadioButton>(c.radio), Qt::LeftButton);
+        search(c.text);
+        if (d.isVisible()) {
+            EXPECT_EQ(rows(), 0);
+            pressKey(Qt::Key_Escape);
+        }
+    });
+    const core::Variant found = openSearch(1);
+    if (c.found == 0)
+        EXPECT_TRUE(found.isNull());
+    else
+        EXPECT_EQ(found.toInt(), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CaseModeTest,
+                         ::testing::Values(CaseModeCase{"RadioMaiuscula", "zeta m", ZetaMista},
+                                           CaseModeCase{"RadioMinuscula", "ZETA M", ZetaMista},
+                                           CaseModeCase{"RadioIdentico", "zeta", 0},
+                                           CaseModeCase{"RadioIdentico", "Zeta", ZetaMista},
+                                           CaseModeCase{"RadioIdentico", "gama", 0},
+                                           CaseModeCase{"RadioMinuscula", "GAMA", Gama}));
+
+TEST_F(PesquisaGlobal5Test, F3SearchesOnlyInWordSearchMode) {
+    whenModal([&](QDialog& d) {
+        typeText("beta");
+        pressKey(Qt::Key_F3);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(openSearch().toInt(), Beta);
+
+    whenModal([&](QDialog& d) {
+        EXPECT_FALSE(child<QWidget>("Panel1").isVisible());
+        EXPECT_FALSE(child<QToolButton>("B_Localiza").isVisible());
+        const QStringList before = query().sql();
+        pressKey(Qt::Key_F3);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(query().sql(), before);
+        pressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(openSingle().toString(), "ALFA COMERCIO");
+}
+
+TEST_F(PesquisaGlobal5Test, LocalizarFollowsTheSearchTextButEnterSearchesEvenWhenEmpty) {
+    whenModal([&](QDialog&) {
+        auto& localiza = child<QToolButton>("B_Localiza");
+        wordSearch().clear();
+        EXPECT_FALSE(localiza.isEnabled());
+        typeText("g");
+        EXPECT_TRUE(localiza.isEnabled());
+        pressKey(Qt::Key_Backspace);
+        EXPECT_FALSE(localiza.isEnabled());
+        // "Contendo" with nothing typed keeps every row with a name.
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(rows(), kFornecedores - 1);
+        typeText("gama");
+        QTest::mouseClick(&localiza, Qt::LeftButton);
+    });
+    EXPECT_EQ(openSearch().toInt(), Gama);
+}
+
+TEST_F(PesquisaGlobal5Test, ReusedInstanceKeepsTextCaseAndGeometryButNotTheFilter) {
+    QRect geometry;
+    whenModal([&](QDialog& d) {
+        QTest::mouseClick(&child<QRadioButton>("RadioIdentico"), Qt::LeftButton);
+        search("ALFA");
+        d.setGeometry(d.geometry().translated(30, 20).adjusted(0, 0, 40, 10));
+        geometry = d.geometry();
+        pressKey(Qt::Key_Escape);
+    });
+    openSearch();
+
+    whenModal([&](QDialog& d) {
+        EXPECT_EQ(d.geometry(), geometry);
+        EXPECT_EQ(QApplication::focusWidget(), &wordSearch());
+        EXPECT_EQ(wordSearch().selectedText(), "ALFA");
+        EXPECT_TRUE(child<QRadioButton>("RadioIdentico").isChecked());
+        EXPECT_TRUE(child<QToolButton>("B_Localiza").isEnabled());
+        EXPECT_EQ(rows(), kFornecedores);
+        pressKey(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(openSearch().isNull());
+}
+
+TEST_F(PesquisaGlobal5Test, ARefusedSearchGoesToTheExceptionHandlerAndTheDialogStays) {
+    QStringList errors;
+    core::setExceptionHandler(
+        [&](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    whenModal([&](QDialog& d) {
+        child<QComboBox>("ComboBox1").setCurrentText("CODIGO");
+        child<QComboBox>("ComboBox2").setCurrentText("<");
+        search("abc");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(query().active());
+        child<QComboBox>("ComboBox2").setCurrentText("=");
+        search("2");
+    });
+    const core::Variant code = openSearch();
+    core::setExceptionHandler({});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith("ORA-01722")) << errors.first().toStdString();
+    EXPECT_EQ(code.toInt(), Beta);
+}
+
+TEST_F(PesquisaGlobal5Test, ARefusedStatementRaisesWithoutShowingTheDialog) {
+    EXPECT_THROW(dialog.Open("SELECT * FROM VAREK_MAT.NAO_EXISTE", 1, 1, 1, pgWordSearch, {}),
+                 db::DatabaseError);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
+} // namespace lookup::test
