@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
         sizes << arg.toLongLong();
     if (sizes.isEmpty())
         sizes = {100000, 1000000};
-    std::printf("%12s %12s %10s %12s %10s\n", "notes", "tax lines", "seconds", "notes/s", "file MB");
+    std::printf("%12s %12s %10s %12s %10s\n", "notes", "tax lines", "seconds", "notes/s",
+                "file MB");
     for (const qint64 notes : sizes) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bench.db"));

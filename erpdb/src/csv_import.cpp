@@ -4,9 +4,8 @@
 #include "erpdb/csv_import.h"
 
 #include "nls.h"
-#include "sqlite_util.h"
-
 #include "platform/core/errors.h"
+#include "sqlite_util.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -20,7 +19,7 @@ namespace {
 
 struct Column {
     QString name;
-    QString type; // declared type, upper case
+    QString type;      // declared type, upper case
     int maxLength = 0; // VARCHAR2(n) / CHAR(n); 0 when unbounded
 };
 
@@ -50,8 +49,9 @@ std::vector<Column> tableColumns(sqlite3* connection, const QString& quoted) {
 bool isErpTable(sqlite3* connection, const QString& upperName) {
     if (!upperName.startsWith(QLatin1String("VAREK")) || !upperName.contains(QLatin1Char('.')))
         return false;
-    sql::Statement exists(connection,
-                          QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    sql::Statement exists(
+        connection,
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
     exists.bind(1, upperName);
     return exists.step();
 }
@@ -64,10 +64,12 @@ QVariant convert(const Column& column, const QByteArray& raw) {
     if (column.type.startsWith(QLatin1String("DATE"))) {
         const auto iso = nls::toIsoDate(text, QStringLiteral("DD/MM/YYYY HH24:MI:SS"));
         if (!iso)
-            throw core::ConversionError(QStringLiteral("'%1' is not a valid date (dd/mm/yyyy)").arg(text));
+            throw core::ConversionError(
+                QStringLiteral("'%1' is not a valid date (dd/mm/yyyy)").arg(text));
         return *iso;
     }
-    if (column.type.startsWith(QLatin1String("NUMBER")) || column.type.startsWith(QLatin1String("INT"))) {
+    if (column.type.startsWith(QLatin1String("NUMBER")) ||
+        column.type.startsWith(QLatin1String("INT"))) {
         auto number = nls::toNumber(text, QLatin1Char('.'));
         if (!number)
             number = nls::toNumber(text, QLatin1Char(','));
@@ -76,7 +78,8 @@ QVariant convert(const Column& column, const QByteArray& raw) {
         return *number;
     }
     if (column.type == QLatin1String("BLOB")) {
-        const auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw core::ConversionError(QStringLiteral("the value is not valid base64"));
         return *decoded;
@@ -133,7 +136,8 @@ public:
 private:
     static void onField(void* data, size_t length, void* self) {
         auto* importer = static_cast<Importer*>(self);
-        importer->fields_.emplace_back(static_cast<const char*>(data), static_cast<qsizetype>(length));
+        importer->fields_.emplace_back(static_cast<const char*>(data),
+                                       static_cast<qsizetype>(length));
         importer->fieldLines_.push_back(importer->fieldLine_);
         importer->inField_ = false;
     }
@@ -161,9 +165,10 @@ private:
             return;
         }
         if (fields_.size() != header_->size())
-            throw ImportError{rowLine_, 0, QStringLiteral("expected %1 fields, found %2")
-                                               .arg(header_->size())
-                                               .arg(fields_.size())};
+            throw ImportError{rowLine_, 0,
+                              QStringLiteral("expected %1 fields, found %2")
+                                  .arg(header_->size())
+                                  .arg(fields_.size())};
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Column& column = columns_[(*header_)[i]];
             try {
@@ -192,8 +197,9 @@ private:
             const auto found = std::find_if(columns_.begin(), columns_.end(),
                                             [&](const Column& c) { return c.name == name; });
             if (found == columns_.end())
-                throw ImportError{fieldLines_[i], static_cast<int>(i) + 1,
-                                  QStringLiteral("the table %1 has no column '%2'").arg(table_, name)};
+                throw ImportError{
+                    fieldLines_[i], static_cast<int>(i) + 1,
+                    QStringLiteral("the table %1 has no column '%2'").arg(table_, name)};
             if (seen.contains(name))
                 throw ImportError{fieldLines_[i], static_cast<int>(i) + 1,
                                   QStringLiteral("the column %1 is named twice").arg(name)};
@@ -242,10 +248,12 @@ QString describe(const QString& source, const ImportError& e, const QStringList&
 
 } // namespace
 
-int importCsv(sqlite3* connection, const QString& table, const QByteArray& csv, const QString& sourceName) {
+int importCsv(sqlite3* connection, const QString& table, const QByteArray& csv,
+              const QString& sourceName) {
     const QString upper = table.trimmed().toUpper().remove(QLatin1Char('"'));
     if (!isErpTable(connection, upper))
-        throw core::Error(QStringLiteral("%1: the table %2 does not exist in the ERP schema.").arg(sourceName, upper));
+        throw core::Error(QStringLiteral("%1: the table %2 does not exist in the ERP schema.")
+                              .arg(sourceName, upper));
     sql::exec(connection, QStringLiteral("SAVEPOINT erpdb_import"));
     try {
         Importer importer(connection, upper);
@@ -255,7 +263,8 @@ int importCsv(sqlite3* connection, const QString& table, const QByteArray& csv, 
         sql::exec(connection, QStringLiteral("RELEASE erpdb_import"));
         return importer.rows();
     } catch (...) {
-        sqlite3_exec(connection, "ROLLBACK TO erpdb_import; RELEASE erpdb_import", nullptr, nullptr, nullptr);
+        sqlite3_exec(connection, "ROLLBACK TO erpdb_import; RELEASE erpdb_import", nullptr, nullptr,
+                     nullptr);
         throw;
     }
 }

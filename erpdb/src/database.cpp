@@ -2,9 +2,8 @@
 #include "embedded_sql.h"
 #include "erpdb/erpdb.h"
 #include "passwords.h"
-#include "sqlite_util.h"
-
 #include "platform/core/errors.h"
+#include "sqlite_util.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,8 +39,9 @@ void setUser(sqlite3* connection, const QString& userName, const QString& passwo
         .bind(1, name)
         .bind(2, passwords::hash(password))
         .run();
-    sql::Statement(connection,
-                   QStringLiteral("INSERT OR IGNORE INTO ERPDB_ROLE_GRANTS (USERNAME, ROLE) VALUES (?1, ?2)"))
+    sql::Statement(
+        connection,
+        QStringLiteral("INSERT OR IGNORE INTO ERPDB_ROLE_GRANTS (USERNAME, ROLE) VALUES (?1, ?2)"))
         .bind(1, name)
         .bind(2, QString::fromLatin1(kRole))
         .run();
@@ -61,8 +61,9 @@ QString setting(sqlite3* connection, const QString& name) {
 }
 
 void setSetting(sqlite3* connection, const QString& name, const QString& value) {
-    sql::Statement(connection, QStringLiteral("INSERT INTO ERPDB_SETTINGS (NAME, VALUE) VALUES (?1, ?2) "
-                                              "ON CONFLICT (NAME) DO UPDATE SET VALUE = excluded.VALUE"))
+    sql::Statement(connection,
+                   QStringLiteral("INSERT INTO ERPDB_SETTINGS (NAME, VALUE) VALUES (?1, ?2) "
+                                  "ON CONFLICT (NAME) DO UPDATE SET VALUE = excluded.VALUE"))
         .bind(1, name)
         .bind(2, value)
         .run();

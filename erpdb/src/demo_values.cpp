@@ -18,7 +18,8 @@ std::uint64_t Random::next() {
 
 namespace {
 
-template <std::size_t N> int checkDigit(const std::array<int, N>& digits, int count, int firstWeight, int wrapAt) {
+template <std::size_t N>
+int checkDigit(const std::array<int, N>& digits, int count, int firstWeight, int wrapAt) {
     int sum = 0;
     int weight = firstWeight;
     for (int i = 0; i < count; ++i) {
@@ -44,7 +45,8 @@ QString cnpj(std::uint64_t base, int branch) {
     QString s;
     for (int x : d)
         s += QChar(u'0' + x);
-    return QStringLiteral("%1.%2.%3/%4-%5").arg(s.mid(0, 2), s.mid(2, 3), s.mid(5, 3), s.mid(8, 4), s.mid(12, 2));
+    return QStringLiteral("%1.%2.%3/%4-%5")
+        .arg(s.mid(0, 2), s.mid(2, 3), s.mid(5, 3), s.mid(8, 4), s.mid(12, 2));
 }
 
 QString cpf(std::uint64_t base) {
@@ -61,32 +63,34 @@ QString cpf(std::uint64_t base) {
 }
 
 QString companyName(Random& random) {
-    static const QStringList first{
-        QStringLiteral("AGRO"), QStringLiteral("COMERCIAL"), QStringLiteral("DISTRIBUIDORA"),
-        QStringLiteral("INDÚSTRIA"), QStringLiteral("FRIGORÍFICO"), QStringLiteral("TRANSPORTES"),
-        QStringLiteral("METALÚRGICA"), QStringLiteral("COOPERATIVA"), QStringLiteral("ATACADO"),
-        QStringLiteral("LATICÍNIOS")};
+    static const QStringList first{QStringLiteral("AGRO"),          QStringLiteral("COMERCIAL"),
+                                   QStringLiteral("DISTRIBUIDORA"), QStringLiteral("INDÚSTRIA"),
+                                   QStringLiteral("FRIGORÍFICO"),   QStringLiteral("TRANSPORTES"),
+                                   QStringLiteral("METALÚRGICA"),   QStringLiteral("COOPERATIVA"),
+                                   QStringLiteral("ATACADO"),       QStringLiteral("LATICÍNIOS")};
     static const QStringList second{
-        QStringLiteral("SÃO JOÃO"), QStringLiteral("BOA VISTA"), QStringLiteral("PARANÁ"),
-        QStringLiteral("SERRA AZUL"), QStringLiteral("TRÊS RIOS"), QStringLiteral("PANTANAL"),
-        QStringLiteral("CERRADO"), QStringLiteral("VALE VERDE"), QStringLiteral("ITAPUÃ"),
-        QStringLiteral("NOVA ERA"), QStringLiteral("ARAGUAIA"), QStringLiteral("BANDEIRANTES")};
-    static const QStringList kind{QStringLiteral("LTDA"), QStringLiteral("S/A"), QStringLiteral("EIRELI"),
-                                  QStringLiteral("ME")};
-    return QStringLiteral("%1 %2 %3").arg(first[random.below(first.size())],
-                                          second[random.below(second.size())],
-                                          kind[random.below(kind.size())]);
+        QStringLiteral("SÃO JOÃO"),   QStringLiteral("BOA VISTA"),  QStringLiteral("PARANÁ"),
+        QStringLiteral("SERRA AZUL"), QStringLiteral("TRÊS RIOS"),  QStringLiteral("PANTANAL"),
+        QStringLiteral("CERRADO"),    QStringLiteral("VALE VERDE"), QStringLiteral("ITAPUÃ"),
+        QStringLiteral("NOVA ERA"),   QStringLiteral("ARAGUAIA"),   QStringLiteral("BANDEIRANTES")};
+    static const QStringList kind{QStringLiteral("LTDA"), QStringLiteral("S/A"),
+                                  QStringLiteral("EIRELI"), QStringLiteral("ME")};
+    return QStringLiteral("%1 %2 %3")
+        .arg(first[random.below(first.size())], second[random.below(second.size())],
+             kind[random.below(kind.size())]);
 }
 
 QString personName(Random& random) {
-    static const QStringList given{QStringLiteral("JOSÉ"), QStringLiteral("MARIA"), QStringLiteral("ANTÔNIO"),
-                                   QStringLiteral("FRANCISCA"), QStringLiteral("JOÃO"), QStringLiteral("ANA"),
-                                   QStringLiteral("LUIZ"), QStringLiteral("SEBASTIÃO"), QStringLiteral("LÚCIA")};
-    static const QStringList family{QStringLiteral("DA SILVA"), QStringLiteral("DOS SANTOS"),
-                                    QStringLiteral("PEREIRA"), QStringLiteral("ALVES"), QStringLiteral("FERREIRA"),
-                                    QStringLiteral("RODRIGUES"), QStringLiteral("GONÇALVES"),
-                                    QStringLiteral("CONCEIÇÃO")};
-    return QStringLiteral("%1 %2").arg(given[random.below(given.size())], family[random.below(family.size())]);
+    static const QStringList given{
+        QStringLiteral("JOSÉ"),      QStringLiteral("MARIA"),     QStringLiteral("ANTÔNIO"),
+        QStringLiteral("FRANCISCA"), QStringLiteral("JOÃO"),      QStringLiteral("ANA"),
+        QStringLiteral("LUIZ"),      QStringLiteral("SEBASTIÃO"), QStringLiteral("LÚCIA")};
+    static const QStringList family{QStringLiteral("DA SILVA"),  QStringLiteral("DOS SANTOS"),
+                                    QStringLiteral("PEREIRA"),   QStringLiteral("ALVES"),
+                                    QStringLiteral("FERREIRA"),  QStringLiteral("RODRIGUES"),
+                                    QStringLiteral("GONÇALVES"), QStringLiteral("CONCEIÇÃO")};
+    return QStringLiteral("%1 %2").arg(given[random.below(given.size())],
+                                       family[random.below(family.size())]);
 }
 
 QByteArray logoBitmap(int hue, int width, int height) {

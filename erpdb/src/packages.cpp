@@ -1,14 +1,13 @@
 // The server-side packages as SQLite functions of every connection. A package function
 // FOO.BAR.BAZ is the function FOO__BAR__BAZ; its state lives in the session's package state.
-#include "error_messages.h"
 #include "erpdb/erpdb.h"
+#include "error_messages.h"
 #include "internal.h"
 #include "nls.h"
 #include "passwords.h"
-#include "sqlite_util.h"
-
 #include "platform/core/errors.h"
 #include "platform/db/session_state.h"
+#include "sqlite_util.h"
 
 #include <QDateTime>
 #include <QVariantList>
@@ -31,7 +30,9 @@ struct OracleError {
 
 using Body = std::function<void(sqlite3_context*, sqlite3*, int, sqlite3_value**)>;
 
-sqlite3* connectionOf(sqlite3_context* context) { return sqlite3_context_db_handle(context); }
+sqlite3* connectionOf(sqlite3_context* context) {
+    return sqlite3_context_db_handle(context);
+}
 
 void resultText(sqlite3_context* context, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
@@ -78,9 +79,9 @@ void invoke(sqlite3_context* context, int argc, sqlite3_value** argv) {
 }
 
 void define(sqlite3* connection, const char* name, int argc, Body body, int flags = 0) {
-    const int rc = sqlite3_create_function_v2(
-        connection, name, argc, SQLITE_UTF8 | flags, new Body(std::move(body)), invoke, nullptr,
-        nullptr, [](void* p) { delete static_cast<Body*>(p); });
+    const int rc = sqlite3_create_function_v2(connection, name, argc, SQLITE_UTF8 | flags,
+                                              new Body(std::move(body)), invoke, nullptr, nullptr,
+                                              [](void* p) { delete static_cast<Body*>(p); });
     if (rc != SQLITE_OK)
         sql::fail(connection, QStringLiteral("Cannot register %1").arg(QString::fromLatin1(name)));
 }
@@ -88,10 +89,12 @@ void define(sqlite3* connection, const char* name, int argc, Body body, int flag
 // --- SYSDATE with the database's clock offset -------------------------------------------
 
 void defineSysdate(sqlite3* connection, qint64 offsetSeconds) {
-    define(connection, "ORA_SYSDATE", 0, [offsetSeconds](sqlite3_context* c, sqlite3*, int, sqlite3_value**) {
-        resultText(c, QDateTime::currentDateTime().addSecs(offsetSeconds).toString(
-                          QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    });
+    define(connection, "ORA_SYSDATE", 0,
+           [offsetSeconds](sqlite3_context* c, sqlite3*, int, sqlite3_value**) {
+               resultText(c, QDateTime::currentDateTime()
+                                 .addSecs(offsetSeconds)
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+           });
 }
 
 // --- SET ROLE ---------------------------------------------------------------------------
@@ -107,9 +110,11 @@ void setRole(sqlite3_context* c, sqlite3* connection, int, sqlite3_value** argv)
                                                       "WHERE USERNAME = ?1 AND ROLE = ?2"));
     granted.bind(1, state.userName.toUpper()).bind(2, role);
     if (!granted.step())
-        throw OracleError{QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role)};
+        throw OracleError{
+            QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role)};
     if (!passwords::verify(password, stored))
-        throw OracleError{QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role)};
+        throw OracleError{
+            QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role)};
     state.roles = {role};
     sqlite3_result_null(c);
 }
@@ -171,10 +176,11 @@ QVariantList pending(sqlite3* connection) {
 
 void gravaInconsistencia(sqlite3_context* c, sqlite3* connection, int, sqlite3_value**) {
     requireRole(connection);
-    sql::Statement insert(connection,
-                          QStringLiteral("INSERT INTO \"VAREK_FIS.INCONSISTENCIA_CONTABILIZACAO\" "
-                                         "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
-                                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+    sql::Statement insert(
+        connection,
+        QStringLiteral("INSERT INTO \"VAREK_FIS.INCONSISTENCIA_CONTABILIZACAO\" "
+                       "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
     for (const QVariant& item : pending(connection)) {
         const QVariantMap row = item.toMap();
         insert.bind(1, row.value(QStringLiteral("CODIGO_EMPRESA")))
@@ -208,12 +214,14 @@ void contabilizaNota(sqlite3_context* c, sqlite3* connection, int, sqlite3_value
     requireRole(connection);
     Note note;
     note.key = sqlite3_value_int64(argv[0]);
-    sql::Statement read(connection, QStringLiteral(
-        "SELECT CODIGO_EMPRESA, NOTA_ENTRADA, DATA_LIVRO, SITUACAO FROM \"VAREK_MAT.NOTA_ENTRADA\" "
-        "WHERE SEQUENCIAL_NOTA_ENTRADA = ?1"));
+    sql::Statement read(connection,
+                        QStringLiteral("SELECT CODIGO_EMPRESA, NOTA_ENTRADA, DATA_LIVRO, SITUACAO "
+                                       "FROM \"VAREK_MAT.NOTA_ENTRADA\" "
+                                       "WHERE SEQUENCIAL_NOTA_ENTRADA = ?1"));
     read.bind(1, note.key);
     if (!read.step())
-        throw OracleError{QStringLiteral("ORA-20001: Nota de entrada %1 não encontrada.").arg(note.key)};
+        throw OracleError{
+            QStringLiteral("ORA-20001: Nota de entrada %1 não encontrada.").arg(note.key)};
     note.company = read.value(0);
     note.number = read.value(1);
     note.bookDate = read.value(2);
@@ -222,12 +230,13 @@ void contabilizaNota(sqlite3_context* c, sqlite3* connection, int, sqlite3_value
     QStringList problems;
     if (note.situation == QLatin1String("C"))
         problems << QStringLiteral("Nota de entrada cancelada não pode ser contabilizada.");
-    sql::Statement cfops(connection, QStringLiteral(
-        "SELECT DISTINCT T.CODIGO_NATUREZA_OPERACAO, O.ATIVO, O.OPERACAO "
-        "FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" T "
-        "LEFT JOIN \"VAREK_MAT.NATUREZA_OPERACAO\" O "
-        "ON O.CODIGO_NATUREZA_OPERACAO = T.CODIGO_NATUREZA_OPERACAO "
-        "WHERE T.SEQUENCIAL_NOTA_ENTRADA = ?1 ORDER BY 1"));
+    sql::Statement cfops(
+        connection,
+        QStringLiteral("SELECT DISTINCT T.CODIGO_NATUREZA_OPERACAO, O.ATIVO, O.OPERACAO "
+                       "FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" T "
+                       "LEFT JOIN \"VAREK_MAT.NATUREZA_OPERACAO\" O "
+                       "ON O.CODIGO_NATUREZA_OPERACAO = T.CODIGO_NATUREZA_OPERACAO "
+                       "WHERE T.SEQUENCIAL_NOTA_ENTRADA = ?1 ORDER BY 1"));
     cfops.bind(1, note.key);
     bool anyLine = false;
     while (cfops.step()) {
@@ -254,15 +263,17 @@ void contabilizaNota(sqlite3_context* c, sqlite3* connection, int, sqlite3_value
                                     {QStringLiteral("DESCRICAO_ERRO"), problem}});
         }
         state.packageState.insert(kPendingKey, list);
-        throw OracleError{QStringLiteral("ORA-20100: %1 - Inconsistências na contabilização da nota "
-                                         "de entrada %2.")
-                              .arg(kPostingMarker, note.number.toString())};
+        throw OracleError{
+            QStringLiteral("ORA-20100: %1 - Inconsistências na contabilização da nota "
+                           "de entrada %2.")
+                .arg(kPostingMarker, note.number.toString())};
     }
-    sql::Statement post(connection, QStringLiteral(
-        "INSERT OR REPLACE INTO \"VAREK_FIS.LANCAMENTO_CONTABIL\" "
-        "(SEQUENCIAL_NOTA_ENTRADA, CODIGO_NATUREZA_OPERACAO, DATA, VALOR) "
-        "SELECT SEQUENCIAL_NOTA, CFOP, DATA_SAIDA_ENTRADA, VALOR_CONTABIL "
-        "FROM \"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\" WHERE SEQUENCIAL_NOTA = ?1"));
+    sql::Statement post(
+        connection,
+        QStringLiteral("INSERT OR REPLACE INTO \"VAREK_FIS.LANCAMENTO_CONTABIL\" "
+                       "(SEQUENCIAL_NOTA_ENTRADA, CODIGO_NATUREZA_OPERACAO, DATA, VALOR) "
+                       "SELECT SEQUENCIAL_NOTA, CFOP, DATA_SAIDA_ENTRADA, VALOR_CONTABIL "
+                       "FROM \"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\" WHERE SEQUENCIAL_NOTA = ?1"));
     post.bind(1, note.key).run();
     sqlite3_result_null(c);
 }
@@ -285,7 +296,8 @@ void nlsNumber(sqlite3_context* c, sqlite3* connection, int, sqlite3_value** arg
         sqlite3_result_value(c, argv[0]);
         return;
     }
-    const auto number = nls::toNumber(textOf(argv[0]), db::sessionState(connection).decimalCharacter());
+    const auto number =
+        nls::toNumber(textOf(argv[0]), db::sessionState(connection).decimalCharacter());
     if (!number)
         throw OracleError{QStringLiteral("ORA-01722: invalid number")};
     resultVariant(c, *number);

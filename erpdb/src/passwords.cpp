@@ -33,8 +33,7 @@ bool constantTimeEqual(const QByteArray& a, const QByteArray& b) {
 
 QString hash(const QString& password) {
     QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()),
-                                          salt.size() / 4);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
     return QStringList{kScheme, QString::number(kIterations), QString::fromLatin1(salt.toBase64()),
                        QString::fromLatin1(derive(password, salt, kIterations).toBase64())}
         .join(QLatin1Char('$'));

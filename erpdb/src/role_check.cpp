@@ -1,9 +1,8 @@
 // The role check: ERP objects need the role, administration tables are never reachable
 // through a session.
-#include "internal.h"
-
-#include "platform/db/session_state.h"
 #include "erpdb/erpdb.h"
+#include "internal.h"
+#include "platform/db/session_state.h"
 
 #include <cstring>
 #include <sqlite3.h>
@@ -18,7 +17,9 @@ bool startsWith(const char* name, const char* prefix) {
     return name && sqlite3_strnicmp(name, prefix, static_cast<int>(strlen(prefix))) == 0;
 }
 
-bool isAdministration(const char* name) { return startsWith(name, "ERPDB_"); }
+bool isAdministration(const char* name) {
+    return startsWith(name, "ERPDB_");
+}
 
 bool isErpObject(const char* name) {
     return startsWith(name, "VAREK") && strchr(name, '.') != nullptr;
@@ -67,9 +68,15 @@ int authorize(void* userData, int action, const char* arg1, const char* arg2, co
 
 } // namespace
 
-InternalScope::InternalScope() { ++internalDepth; }
-InternalScope::~InternalScope() { --internalDepth; }
-bool InternalScope::active() { return internalDepth > 0; }
+InternalScope::InternalScope() {
+    ++internalDepth;
+}
+InternalScope::~InternalScope() {
+    --internalDepth;
+}
+bool InternalScope::active() {
+    return internalDepth > 0;
+}
 
 bool hasRole(sqlite3* connection) {
     return db::sessionState(connection).roles.contains(QString::fromLatin1(kRole));

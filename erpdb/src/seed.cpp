@@ -4,9 +4,8 @@
 
 #include "demo_values.h"
 #include "erpdb/erpdb.h"
-#include "sqlite_util.h"
-
 #include "platform/core/errors.h"
+#include "sqlite_util.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -77,10 +76,18 @@ struct TaxType {
 };
 
 const TaxType kTaxTypes[] = {
-    {1, "ICMS", 0},   {2, "IPI", 0},    {3, "PIS", 0},   {4, "COFINS", 0},
-    {5, "IRRF", 0},   {6, "INSS", 0},   {11, "ISSQN", 0}, {13, "CSLL", 0},
-    {21, "IRRF RETIDO SOBRE SERVIÇOS", 5}, {22, "ISS RETIDO NA FONTE", 11},
-    {23, "INSS RETIDO SOBRE SERVIÇOS", 6}, {24, "CSLL RETIDA NA FONTE", 13},
+    {1, "ICMS", 0},
+    {2, "IPI", 0},
+    {3, "PIS", 0},
+    {4, "COFINS", 0},
+    {5, "IRRF", 0},
+    {6, "INSS", 0},
+    {11, "ISSQN", 0},
+    {13, "CSLL", 0},
+    {21, "IRRF RETIDO SOBRE SERVIÇOS", 5},
+    {22, "ISS RETIDO NA FONTE", 11},
+    {23, "INSS RETIDO SOBRE SERVIÇOS", 6},
+    {24, "CSLL RETIDA NA FONTE", 13},
     {25, "PIS RETIDO NA FONTE", 0},
 };
 
@@ -90,7 +97,9 @@ const int kIpiRates[] = {5, 10, 15};
 constexpr int kCompanies = 4;
 constexpr qint64 kCustomerBase = 500000;
 
-double money(qint64 cents) { return static_cast<double>(cents) / 100.0; }
+double money(qint64 cents) {
+    return static_cast<double>(cents) / 100.0;
+}
 
 QString isoDate(const QDate& date, int secondsOfDay = 0) {
     return date.toString(Qt::ISODate) + QLatin1Char(' ') +
@@ -141,7 +150,8 @@ private:
 };
 
 SeedCounts Generator::run() {
-    sql::Statement accounts(c_, QStringLiteral("SELECT USERNAME FROM ERPDB_USERS ORDER BY USERNAME"));
+    sql::Statement accounts(c_,
+                            QStringLiteral("SELECT USERNAME FROM ERPDB_USERS ORDER BY USERNAME"));
     while (accounts.step())
         accounts_ << accounts.text(0);
     if (!accounts_.contains(QStringLiteral("ANA")))
@@ -159,14 +169,19 @@ void Generator::masterData() {
 }
 
 void Generator::companies() {
-    sql::Statement insert(c_, QStringLiteral("INSERT INTO \"VAREK_FIS.EMPRESA\" "
-                                             "(CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, LOGOTIPO) VALUES (?1, ?2, ?3, ?4)"));
-    sql::Statement params(c_, QStringLiteral("INSERT INTO \"VAREK_PEC.PARAMETROS\" "
-                                             "(CODIGO_EMPRESA, IMPRIME_IMPOSTO_LIVROS) VALUES (?1, ?2)"));
+    sql::Statement insert(
+        c_,
+        QStringLiteral("INSERT INTO \"VAREK_FIS.EMPRESA\" "
+                       "(CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, LOGOTIPO) VALUES (?1, ?2, ?3, ?4)"));
+    sql::Statement params(
+        c_, QStringLiteral("INSERT INTO \"VAREK_PEC.PARAMETROS\" "
+                           "(CODIGO_EMPRESA, IMPRIME_IMPOSTO_LIVROS) VALUES (?1, ?2)"));
     sql::Statement allowed(c_, QStringLiteral("INSERT INTO \"VAREK.USUARIO_EMPRESA\" "
                                               "(USUARIO, CODIGO_EMPRESA) VALUES (?1, ?2)"));
     for (int code = 1; code <= kCompanies; ++code) {
-        insert.bind(1, qint64(code)).bind(2, demo::companyName(random_)).bind(3, demo::cnpj(random_.below(100000000)));
+        insert.bind(1, qint64(code))
+            .bind(2, demo::companyName(random_))
+            .bind(3, demo::cnpj(random_.below(100000000)));
         // The last company has no logo.
         if (code < kCompanies)
             insert.bind(4, demo::logoBitmap(code * 97));
@@ -190,36 +205,42 @@ void Generator::companies() {
 void Generator::partners() {
     suppliers_ = std::clamp<qint64>(options_.notes / 20, 50, 20000);
     customers_ = std::clamp<qint64>(options_.notes / 100, 20, 5000);
-    sql::Statement supplier(c_, QStringLiteral("INSERT INTO \"VAREK_MAT.FORNECEDOR\" "
-                                               "(CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (?1, ?2, ?3)"));
+    sql::Statement supplier(
+        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.FORNECEDOR\" "
+                           "(CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (?1, ?2, ?3)"));
     for (qint64 code = 1; code <= suppliers_; ++code) {
         // One in five suppliers is a person (rural producers) with a CPF.
         const bool person = random_.percent(20);
         supplier.bind(1, code)
             .bind(2, person ? demo::personName(random_) : demo::companyName(random_))
-            .bind(3, person ? demo::cpf(random_.below(1000000000)) : demo::cnpj(random_.below(100000000)));
+            .bind(3, person ? demo::cpf(random_.below(1000000000))
+                            : demo::cnpj(random_.below(100000000)));
         supplier.run();
         supplier.reset();
     }
-    sql::Statement customer(c_, QStringLiteral("INSERT INTO \"VAREK_FIN.CLIENTE\" "
-                                               "(CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (?1, ?2, ?3)"));
+    sql::Statement customer(
+        c_, QStringLiteral("INSERT INTO \"VAREK_FIN.CLIENTE\" "
+                           "(CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (?1, ?2, ?3)"));
     for (qint64 i = 1; i <= customers_; ++i) {
         const bool person = random_.percent(40);
         customer.bind(1, kCustomerBase + i)
             .bind(2, person ? demo::personName(random_) : demo::companyName(random_))
-            .bind(3, person ? demo::cpf(random_.below(1000000000)) : demo::cnpj(random_.below(100000000)));
+            .bind(3, person ? demo::cpf(random_.below(1000000000))
+                            : demo::cnpj(random_.below(100000000)));
         customer.run();
         customer.reset();
     }
 }
 
 void Generator::categories() {
-    sql::Statement insert(c_, QStringLiteral(
-        "INSERT INTO \"VAREK_MAT.CATEGORIA_NOTA_ENTRADA\" (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, "
-        "UTILIZA_PERMISSAO_USUARIO, LIVRO_FISCAL, IMPRIME_NOTA_DEVOLUCAO, ISENTA_VALOR_CONTABIL) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-    sql::Statement permission(c_, QStringLiteral("INSERT INTO \"VAREK_MAT.CATEGORIA_ENTRADA_USUARIO\" "
-                                                 "(SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (?1, ?2)"));
+    sql::Statement insert(c_, QStringLiteral("INSERT INTO \"VAREK_MAT.CATEGORIA_NOTA_ENTRADA\" "
+                                             "(SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, "
+                                             "UTILIZA_PERMISSAO_USUARIO, LIVRO_FISCAL, "
+                                             "IMPRIME_NOTA_DEVOLUCAO, ISENTA_VALOR_CONTABIL) "
+                                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+    sql::Statement permission(
+        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.CATEGORIA_ENTRADA_USUARIO\" "
+                           "(SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (?1, ?2)"));
     for (const Category& g : kCategories) {
         insert.bind(1, qint64(g.key))
             .bind(2, QString::fromUtf8(g.name))
@@ -239,15 +260,23 @@ void Generator::categories() {
 }
 
 void Generator::fixedTables() {
-    sql::Statement cfop(c_, QStringLiteral("INSERT INTO \"VAREK_MAT.NATUREZA_OPERACAO\" "
-                                           "(CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO, ATIVO) VALUES (?1, ?2, ?3, ?4)"));
+    sql::Statement cfop(
+        c_, QStringLiteral(
+                "INSERT INTO \"VAREK_MAT.NATUREZA_OPERACAO\" "
+                "(CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO, ATIVO) VALUES (?1, ?2, ?3, ?4)"));
     for (const Cfop& o : kCfops) {
-        cfop.bind(1, o.code).bind(2, QString::fromUtf8(o.name)).bind(3, QString::fromLatin1(o.operation)).bind(4, qint64(o.active));
+        cfop.bind(1, o.code)
+            .bind(2, QString::fromUtf8(o.name))
+            .bind(3, QString::fromLatin1(o.operation))
+            .bind(4, qint64(o.active));
         cfop.run();
         cfop.reset();
     }
-    sql::Statement tax(c_, QStringLiteral("INSERT INTO \"VAREK_FIS.TIPO_IMPOSTO\" "
-                                          "(CODIGO_TIPO_IMPOSTO, DESCRICAO, CODIGO_TIPO_IMPOSTO_RETENCAO) VALUES (?1, ?2, ?3)"));
+    sql::Statement tax(
+        c_,
+        QStringLiteral(
+            "INSERT INTO \"VAREK_FIS.TIPO_IMPOSTO\" "
+            "(CODIGO_TIPO_IMPOSTO, DESCRICAO, CODIGO_TIPO_IMPOSTO_RETENCAO) VALUES (?1, ?2, ?3)"));
     for (const TaxType& t : kTaxTypes) {
         tax.bind(1, qint64(t.code)).bind(2, QString::fromUtf8(t.name));
         if (t.retentionCode)
@@ -256,19 +285,26 @@ void Generator::fixedTables() {
         tax.reset();
     }
     // The INSS code text is configured; the CSLL one is left empty (its default applies).
-    sql::exec(c_, QStringLiteral("INSERT INTO \"VAREK.CONFIG_VAREK\" (CONFIG_ID, TIPO_IMPOSTO_INSS, "
-                                 "TIPO_IMPOSTO_CSLL) VALUES (1, '06', NULL)"));
+    sql::exec(c_,
+              QStringLiteral("INSERT INTO \"VAREK.CONFIG_VAREK\" (CONFIG_ID, TIPO_IMPOSTO_INSS, "
+                             "TIPO_IMPOSTO_CSLL) VALUES (1, '06', NULL)"));
 }
 
 void Generator::notes() {
-    insertNote_ = std::make_unique<sql::Statement>(c_, QStringLiteral(
-        "INSERT INTO \"VAREK_MAT.NOTA_ENTRADA\" (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, "
-        "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, DATA_CRIACAO, DATA_ENTRADA, "
-        "DATA_LIVRO, VALOR_TOTAL, SITUACAO, ORIGEM) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
-    insertLine_ = std::make_unique<sql::Statement>(c_, QStringLiteral(
-        "INSERT INTO \"VAREK_MAT.TRIBUTACAO_ENTRADA\" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NOTA_ENTRADA, "
-        "CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, "
-        "ALIQUOTA_ICMS_CORRESP, IMPOSTO_CREDITADO, OBSERVACOES) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+    insertNote_ = std::make_unique<sql::Statement>(
+        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.NOTA_ENTRADA\" (SEQUENCIAL_NOTA_ENTRADA, "
+                           "NOTA_ENTRADA, CODIGO_EMPRESA, "
+                           "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, "
+                           "DATA_CRIACAO, DATA_ENTRADA, "
+                           "DATA_LIVRO, VALOR_TOTAL, SITUACAO, ORIGEM) VALUES (?1, ?2, ?3, ?4, ?5, "
+                           "?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
+    insertLine_ = std::make_unique<sql::Statement>(
+        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.TRIBUTACAO_ENTRADA\" (SEQUENCIAL_TRIBUTACAO, "
+                           "SEQUENCIAL_NOTA_ENTRADA, "
+                           "CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, "
+                           "BASE_CALCULO, ALIQUOTA, "
+                           "ALIQUOTA_ICMS_CORRESP, IMPOSTO_CREDITADO, OBSERVACOES) VALUES (?1, ?2, "
+                           "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
     constexpr qint64 kProgressStep = 10000;
     for (qint64 key = 1; key <= options_.notes; ++key) {
         note(key);
@@ -328,8 +364,9 @@ void Generator::note(qint64 key) {
     const int cfopCount = random_.percent(80) ? 1 : random_.percent(85) ? 2 : 3;
     std::vector<int> chosen;
     while (static_cast<int>(chosen.size()) < cfopCount) {
-        const int pick = random_.percent(1) ? kInactiveCfops[random_.below(2)]
-                                            : (*cfops)[random_.below(static_cast<qint64>(cfops->size()))];
+        const int pick = random_.percent(1)
+                             ? kInactiveCfops[random_.below(2)]
+                             : (*cfops)[random_.below(static_cast<qint64>(cfops->size()))];
         if (std::find(chosen.begin(), chosen.end(), pick) == chosen.end())
             chosen.push_back(pick);
         else if (cfops->size() < static_cast<std::size_t>(cfopCount))
@@ -349,7 +386,8 @@ void Generator::note(qint64 key) {
             const int taxation = typeRoll < 60 ? 1 : typeRoll < 75 ? 2 : typeRoll < 90 ? 3 : 4;
             const int rate = kIcmsRates[random_.below(5)];
             const qint64 tax = taxation == 1 ? base * rate / 100 : 0;
-            const QVariant corresponding = taxation != 1 && random_.percent(50) ? QVariant(double(rate)) : QVariant();
+            const QVariant corresponding =
+                taxation != 1 && random_.percent(50) ? QVariant(double(rate)) : QVariant();
             noteTotalCents_ += base;
             taxLine(cfop, 1, taxation, base, taxation == 1 ? rate : 0, tax, corresponding);
         }
@@ -381,7 +419,10 @@ void Generator::note(qint64 key) {
     }
 
     auto& s = *insertNote_;
-    s.bind(1, key).bind(2, random_.between(1, 999999)).bind(3, random_.between(1, kCompanies)).bind(4, qint64(category));
+    s.bind(1, key)
+        .bind(2, random_.between(1, 999999))
+        .bind(3, random_.between(1, kCompanies))
+        .bind(4, qint64(category));
     if (fromCustomer)
         s.bind(6, kCustomerBase + random_.between(1, customers_));
     else
@@ -405,7 +446,8 @@ SeedCounts seed(sqlite3* connection, const SeedOptions& options) {
     if (!options.from.isValid() || !options.to.isValid() || options.from > options.to)
         throw core::Error(QStringLiteral("The period of the notes is not valid."));
     {
-        sql::Statement existing(connection, QStringLiteral("SELECT 1 FROM \"VAREK_FIS.EMPRESA\" LIMIT 1"));
+        sql::Statement existing(connection,
+                                QStringLiteral("SELECT 1 FROM \"VAREK_FIS.EMPRESA\" LIMIT 1"));
         if (existing.step())
             throw core::Error(QStringLiteral("The database already holds data; seed a new one."));
     }

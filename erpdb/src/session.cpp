@@ -3,11 +3,10 @@
 #include "erpdb/erpdb.h"
 #include "internal.h"
 #include "passwords.h"
-#include "sqlite_util.h"
-
 #include "platform/db/errors.h"
 #include "platform/db/hook.h"
 #include "platform/db/session_state.h"
+#include "sqlite_util.h"
 
 #include <mutex>
 
@@ -16,14 +15,15 @@ namespace erpdb {
 namespace {
 
 bool isErpDatabase(sqlite3* connection) {
-    sql::Statement statement(connection, QStringLiteral("SELECT 1 FROM sqlite_master "
-                                                        "WHERE type = 'table' AND name = 'ERPDB_SETTINGS'"));
+    sql::Statement statement(connection,
+                             QStringLiteral("SELECT 1 FROM sqlite_master "
+                                            "WHERE type = 'table' AND name = 'ERPDB_SETTINGS'"));
     return statement.step();
 }
 
 QString storedPasswordHash(sqlite3* connection, const QString& user) {
-    sql::Statement statement(connection,
-                             QStringLiteral("SELECT PASSWORD_HASH FROM ERPDB_USERS WHERE USERNAME = ?1"));
+    sql::Statement statement(
+        connection, QStringLiteral("SELECT PASSWORD_HASH FROM ERPDB_USERS WHERE USERNAME = ?1"));
     statement.bind(1, user);
     return statement.step() ? statement.text(0) : QString();
 }
@@ -36,8 +36,10 @@ void prepareConnection(sqlite3* connection, const db::ConnectParams& params) {
         if (!isErpDatabase(connection))
             throw db::DatabaseError(QStringLiteral("ORA-01034: ORACLE not available"));
         const QString user = params.userName().trimmed().toUpper();
-        if (user.isEmpty() || !passwords::verify(params.password(), storedPasswordHash(connection, user)))
-            throw db::DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+        if (user.isEmpty() ||
+            !passwords::verify(params.password(), storedPasswordHash(connection, user)))
+            throw db::DatabaseError(
+                QStringLiteral("ORA-01017: invalid username/password; logon denied"));
         auto& state = db::sessionState(connection);
         state.userName = user;
         state.roles.clear();
@@ -46,13 +48,15 @@ void prepareConnection(sqlite3* connection, const db::ConnectParams& params) {
         // The file is in WAL mode: NORMAL keeps it consistent and spares a sync per commit.
         sql::exec(connection, QStringLiteral("PRAGMA synchronous = NORMAL"));
         sql::exec(connection, QString::fromUtf8(embedded::sessionTablesSql));
-        detail::registerPackages(connection, setting(connection, QString::fromLatin1(kClockOffsetSetting)).toLongLong());
+        detail::registerPackages(
+            connection, setting(connection, QString::fromLatin1(kClockOffsetSetting)).toLongLong());
         detail::installRoleCheck(connection);
     } catch (const db::DatabaseError&) {
         throw;
     } catch (const std::exception& e) {
-        throw db::DatabaseError(QStringLiteral("ORA-00604: error occurred at recursive SQL level 1: %1")
-                                    .arg(QString::fromUtf8(e.what())));
+        throw db::DatabaseError(
+            QStringLiteral("ORA-00604: error occurred at recursive SQL level 1: %1")
+                .arg(QString::fromUtf8(e.what())));
     }
 }
 

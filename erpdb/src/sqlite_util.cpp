@@ -5,7 +5,8 @@
 namespace erpdb::sql {
 
 void fail(sqlite3* connection, const QString& context) {
-    throw core::Error(QStringLiteral("%1: %2").arg(context, QString::fromUtf8(sqlite3_errmsg(connection))));
+    throw core::Error(
+        QStringLiteral("%1: %2").arg(context, QString::fromUtf8(sqlite3_errmsg(connection))));
 }
 
 void exec(sqlite3* connection, const QString& sql) {
@@ -30,7 +31,9 @@ Statement::Statement(sqlite3* connection, const QString& sql) : connection_(conn
         fail(connection, QStringLiteral("Cannot prepare \"%1\"").arg(sql.simplified()));
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Statement& Statement::bindNull(int index) {
     sqlite3_bind_null(stmt_, index);
@@ -103,7 +106,9 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 QString Statement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
@@ -113,9 +118,13 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+qint64 Statement::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
-double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+double Statement::real(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
 
 QString Statement::text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));

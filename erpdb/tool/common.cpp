@@ -11,18 +11,21 @@ namespace erpdb::tool {
 
 RawConnection openExisting(const QString& path) {
     if (!QFileInfo::exists(path))
-        throw core::Error(QStringLiteral("%1 does not exist (create it with: erpdb create %1).").arg(path));
+        throw core::Error(
+            QStringLiteral("%1 does not exist (create it with: erpdb create %1).").arg(path));
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     RawConnection connection(raw);
     if (rc != SQLITE_OK)
-        throw core::Error(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(raw))));
+        throw core::Error(
+            QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(raw))));
     sqlite3_busy_timeout(raw, 5000);
     sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     sqlite3_stmt* check = nullptr;
     const bool isErp =
-        sqlite3_prepare_v2(raw, "SELECT 1 FROM sqlite_master WHERE name = 'ERPDB_SETTINGS'", -1, &check, nullptr) ==
-            SQLITE_OK &&
+        sqlite3_prepare_v2(raw, "SELECT 1 FROM sqlite_master WHERE name = 'ERPDB_SETTINGS'", -1,
+                           &check, nullptr) == SQLITE_OK &&
         sqlite3_step(check) == SQLITE_ROW;
     sqlite3_finalize(check);
     if (!isErp)
@@ -50,7 +53,8 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& args, const Q
 QDate parseDate(const QString& text, const QString& option) {
     const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     if (!date.isValid())
-        throw core::Error(QStringLiteral("--%1: '%2' is not a date (dd/mm/yyyy).").arg(option, text));
+        throw core::Error(
+            QStringLiteral("--%1: '%2' is not a date (dd/mm/yyyy).").arg(option, text));
     return date;
 }
 

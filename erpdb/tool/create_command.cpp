@@ -1,7 +1,6 @@
 #include "commands.h"
 #include "common.h"
 #include "erpdb/erpdb.h"
-
 #include "platform/core/errors.h"
 
 namespace erpdb::tool {
@@ -9,10 +8,12 @@ namespace erpdb::tool {
 int createCommand(const QStringList& args) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Creates a new ERP database file with the schema, the role VAREK_USER and the first account.\n"
+        "Creates a new ERP database file with the schema, the role VAREK_USER and the first "
+        "account.\n"
         "The role's password comes from VAREK_ROLE_PASSWORD; the account is VAREK_DB_USER (default "
         "VAREK) with the password VAREK_DB_PASSWORD."));
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database file to create."));
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 QStringLiteral("The database file to create."));
     int exitCode = 0;
     if (!parseArguments(parser, args, QStringLiteral("create"), exitCode))
         return exitCode;
@@ -25,8 +26,9 @@ int createCommand(const QStringList& args) {
     options.userName = qEnvironmentVariable(kUserVar, QStringLiteral("VAREK"));
     options.userPassword = qEnvironmentVariable(kPasswordVar);
     if (options.rolePassword.isEmpty() || options.userPassword.isEmpty())
-        throw core::Error(QStringLiteral("set %1 and %2 in the environment first.")
-                              .arg(QString::fromLatin1(kRolePasswordVar), QString::fromLatin1(kPasswordVar)));
+        throw core::Error(
+            QStringLiteral("set %1 and %2 in the environment first.")
+                .arg(QString::fromLatin1(kRolePasswordVar), QString::fromLatin1(kPasswordVar)));
     const QString path = parser.positionalArguments().first();
     createDatabase(path, options);
     printLine(QStringLiteral("Created %1 (account %2).").arg(path, options.userName.toUpper()));

@@ -8,12 +8,15 @@ int importCommand(const QStringList& args) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Imports the rows of a CSV file into a table of the ERP schema, all or nothing.\n"
-        "The header row names the columns (any subset; the others take their defaults). Fields are\n"
-        "comma-separated, optionally in double quotes (\"\" for a quote, line breaks allowed inside).\n"
+        "The header row names the columns (any subset; the others take their defaults). Fields "
+        "are\n"
+        "comma-separated, optionally in double quotes (\"\" for a quote, line breaks allowed "
+        "inside).\n"
         "An empty field is NULL; dates read dd/mm/yyyy [hh:mm:ss]; numbers use '.' or ',' as the\n"
         "decimal mark; BLOB fields are base64."));
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database file."));
-    parser.addPositionalArgument(QStringLiteral("TABLE"), QStringLiteral("The table, e.g. VAREK_MAT.FORNECEDOR."));
+    parser.addPositionalArgument(QStringLiteral("TABLE"),
+                                 QStringLiteral("The table, e.g. VAREK_MAT.FORNECEDOR."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The CSV file."));
     int exitCode = 0;
     if (!parseArguments(parser, args, QStringLiteral("import"), exitCode))

@@ -1,7 +1,6 @@
 // erpdb: create, seed and query the embedded ERP database.
 #include "commands.h"
 #include "common.h"
-
 #include "platform/core/errors.h"
 
 #include <QCoreApplication>
@@ -30,7 +29,8 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     using erpdb::tool::printError;
     using erpdb::tool::printLine;
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h")) {
         (args.isEmpty() ? printError : printLine)(QString::fromUtf8(kUsage));
         return args.isEmpty() ? 2 : 0;
     }
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     const QString name = args.takeFirst();
     const auto command = commands.find(name);
     if (command == commands.end()) {
-        printError(QStringLiteral("erpdb: unknown command '%1'.\n\n%2").arg(name, QString::fromUtf8(kUsage)));
+        printError(QStringLiteral("erpdb: unknown command '%1'.\n\n%2")
+                       .arg(name, QString::fromUtf8(kUsage)));
         return 2;
     }
     try {

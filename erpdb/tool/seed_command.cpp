@@ -1,7 +1,6 @@
 #include "commands.h"
 #include "common.h"
 #include "erpdb/seed.h"
-
 #include "platform/core/errors.h"
 
 #include <QElapsedTimer>
@@ -16,7 +15,8 @@ void drawProgress(std::int64_t done, std::int64_t total) {
     constexpr int kWidth = 40;
     const int filled = total > 0 ? static_cast<int>(done * kWidth / total) : kWidth;
     std::fprintf(stderr, "\r[%s%s] %3d%% %lld/%lld notes", QByteArray(filled, '#').constData(),
-                 QByteArray(kWidth - filled, ' ').constData(), total > 0 ? static_cast<int>(done * 100 / total) : 100,
+                 QByteArray(kWidth - filled, ' ').constData(),
+                 total > 0 ? static_cast<int>(done * 100 / total) : 100,
                  static_cast<long long>(done), static_cast<long long>(total));
     if (done == total)
         std::fputc('\n', stderr);
@@ -29,15 +29,21 @@ int seedCommand(const QStringList& args) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Fills a new ERP database with deterministic demo data: companies with logos, suppliers,\n"
-        "customers, categories, CFOPs, tax types, configuration and the inbound notes with their tax lines."));
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database file (made by erpdb create)."));
-    const QCommandLineOption notes(QStringLiteral("notes"), QStringLiteral("Inbound notes to generate (default 2000)."),
+        "customers, categories, CFOPs, tax types, configuration and the inbound notes with their "
+        "tax lines."));
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 QStringLiteral("The database file (made by erpdb create)."));
+    const QCommandLineOption notes(QStringLiteral("notes"),
+                                   QStringLiteral("Inbound notes to generate (default 2000)."),
                                    QStringLiteral("N"), QStringLiteral("2000"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the generator (default 1)."),
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        QStringLiteral("Seed of the generator (default 1)."),
                                         QStringLiteral("S"), QStringLiteral("1"));
-    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("First book date (default 01/01/2026)."),
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("First book date (default 01/01/2026)."),
                                   QStringLiteral("dd/mm/yyyy"), QStringLiteral("01/01/2026"));
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Last book date (default 31/01/2026)."),
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("Last book date (default 31/01/2026)."),
                                 QStringLiteral("dd/mm/yyyy"), QStringLiteral("31/01/2026"));
     parser.addOptions({notes, seedOption, from, to});
     int exitCode = 0;
@@ -51,10 +57,12 @@ int seedCommand(const QStringList& args) {
     bool ok = false;
     options.notes = parser.value(notes).toLongLong(&ok);
     if (!ok || options.notes < 0)
-        throw core::Error(QStringLiteral("--notes: '%1' is not a count of notes.").arg(parser.value(notes)));
+        throw core::Error(
+            QStringLiteral("--notes: '%1' is not a count of notes.").arg(parser.value(notes)));
     options.seed = parser.value(seedOption).toULongLong(&ok);
     if (!ok)
-        throw core::Error(QStringLiteral("--seed: '%1' is not a whole number.").arg(parser.value(seedOption)));
+        throw core::Error(
+            QStringLiteral("--seed: '%1' is not a whole number.").arg(parser.value(seedOption)));
     options.from = parseDate(parser.value(from), QStringLiteral("from"));
     options.to = parseDate(parser.value(to), QStringLiteral("to"));
     if (isatty(fileno(stderr)))

@@ -3,7 +3,6 @@
 #include "commands.h"
 #include "common.h"
 #include "erpdb/erpdb.h"
-
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
@@ -30,19 +29,23 @@ struct Bind {
     QString text;
 };
 
-Bind parseBind(const QString& spec) {
-    static const QRegularExpression form(QStringLiteral(R"(^:?([A-Za-z0-9_]+)=(num|int|text|date|null)(?::(.*))?$)"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    const auto m = form.match(spec);
+Bind parseBind(const QString& option) {
+    static const QRegularExpression form(
+        QStringLiteral(R"(^:?([A-Za-z0-9_]+)=(num|int|text|date|null)(?::(.*))?$)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const auto m = form.match(option);
     if (!m.hasMatch() || (m.captured(2) != QLatin1String("null") && !m.hasCaptured(3)))
-        throw core::Error(QStringLiteral("--bind '%1': write NAME=num:1,5, NAME=int:3, NAME=text:abc, "
-                                         "NAME=date:dd/mm/yyyy or NAME=null.").arg(spec));
+        throw core::Error(
+            QStringLiteral("--bind '%1': write NAME=num:1,5, NAME=int:3, NAME=text:abc, "
+                           "NAME=date:dd/mm/yyyy or NAME=null.")
+                .arg(option));
     const QString kind = m.captured(2);
     const db::BindType type = kind == QLatin1String("null")   ? db::BindType::Null
                               : kind == QLatin1String("text") ? db::BindType::Text
                               : kind == QLatin1String("date") ? db::BindType::Date
                                                               : db::BindType::Number;
-    return {m.captured(1).toUpper(), type, kind == QLatin1String("int") ? QStringLiteral("int:") + m.captured(3) : m.captured(3)};
+    return {m.captured(1).toUpper(), type,
+            kind == QLatin1String("int") ? QStringLiteral("int:") + m.captured(3) : m.captured(3)};
 }
 
 void apply(const Bind& bind, db::Param& param) {
@@ -63,7 +66,8 @@ void apply(const Bind& bind, db::Param& param) {
         bool ok = false;
         const qint64 value = bind.text.mid(4).toLongLong(&ok);
         if (!ok)
-            throw core::Error(QStringLiteral("--bind %1: '%2' is not a whole number.").arg(bind.name, bind.text.mid(4)));
+            throw core::Error(QStringLiteral("--bind %1: '%2' is not a whole number.")
+                                  .arg(bind.name, bind.text.mid(4)));
         param.setAsInteger(value);
         return;
     }
@@ -72,7 +76,8 @@ void apply(const Bind& bind, db::Param& param) {
     bool ok = false;
     const double value = number.toDouble(&ok);
     if (!ok)
-        throw core::Error(QStringLiteral("--bind %1: '%2' is not a number.").arg(bind.name, bind.text));
+        throw core::Error(
+            QStringLiteral("--bind %1: '%2' is not a number.").arg(bind.name, bind.text));
     param.setAsFloat(value);
 }
 
@@ -100,8 +105,8 @@ QStringList statementsOfFile(const QString& path) {
 }
 
 QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -161,17 +166,21 @@ void run(db::Database& database, const QString& sql, const std::vector<Bind>& bi
     }
     for (int i = 0; i < query.paramCount(); ++i)
         if (!types.contains(query.param(i).name().toUpper()))
-            throw core::Error(QStringLiteral("the statement needs a value for :%1 (--bind).").arg(query.param(i).name()));
+            throw core::Error(QStringLiteral("the statement needs a value for :%1 (--bind).")
+                                  .arg(query.param(i).name()));
     const db::Translation translation = db::translate(database.handle()->sqlite(), sql, types);
-    const bool returnsRows = std::any_of(translation.statements.begin(), translation.statements.end(),
-                                         [](const db::TranslatedStatement& s) { return s.returnsRows; });
+    const bool returnsRows =
+        std::any_of(translation.statements.begin(), translation.statements.end(),
+                    [](const db::TranslatedStatement& s) { return s.returnsRows; });
     if (returnsRows) {
         query.open();
         printRows(query, csv);
     } else {
         query.execSql();
         if (!csv)
-            printLine(QStringLiteral("(%1 row%2 affected)").arg(query.rowsAffected()).arg(query.rowsAffected() == 1 ? "" : "s"));
+            printLine(QStringLiteral("(%1 row%2 affected)")
+                          .arg(query.rowsAffected())
+                          .arg(query.rowsAffected() == 1 ? "" : "s"));
     }
 }
 
@@ -181,8 +190,9 @@ QString rolePassword() {
     const QString password = qEnvironmentVariable(kRolePasswordVar);
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_#$]+$"));
     if (!plain.match(password).hasMatch())
-        throw core::Error(QStringLiteral("set %1 (letters and digits) in the environment, or use --raw.")
-                              .arg(QString::fromLatin1(kRolePasswordVar)));
+        throw core::Error(
+            QStringLiteral("set %1 (letters and digits) in the environment, or use --raw.")
+                .arg(QString::fromLatin1(kRolePasswordVar)));
     return password;
 }
 
@@ -198,25 +208,34 @@ void runStatement(db::Database& database, const QString& sql) {
 int sqlCommand(const QStringList& args) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Runs Oracle-dialect statements through the product's translation, in order, in one session\n"
+        "Runs Oracle-dialect statements through the product's translation, in order, in one "
+        "session\n"
         "(rows staged in session tables are seen by the statements after them). Unless --raw, the\n"
         "session is prepared as the host prepares it: SET ROLE VAREK_USER (password from\n"
-        "VAREK_ROLE_PASSWORD), VAREK.SET_NLS_PARAMETERS and the current company. The login's password\n"
+        "VAREK_ROLE_PASSWORD), VAREK.SET_NLS_PARAMETERS and the current company. The login's "
+        "password\n"
         "comes from VAREK_DB_PASSWORD. Errors are printed as the product raises them."));
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database file."));
-    parser.addPositionalArgument(QStringLiteral("STATEMENT"), QStringLiteral("Statements to run, in order."),
+    parser.addPositionalArgument(QStringLiteral("STATEMENT"),
+                                 QStringLiteral("Statements to run, in order."),
                                  QStringLiteral("[STATEMENT...]"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Login name (default VAREK_DB_USER or VAREK)."),
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("Login name (default VAREK_DB_USER or VAREK)."),
                                   QStringLiteral("U"));
-    const QCommandLineOption bind(QStringLiteral("bind"),
-                                  QStringLiteral("A parameter value: NAME=num:1,5 | int:3 | text:abc | date:dd/mm/yyyy | null."),
-                                  QStringLiteral("NAME=TYPE:VALUE"));
+    const QCommandLineOption bind(
+        QStringLiteral("bind"),
+        QStringLiteral(
+            "A parameter value: NAME=num:1,5 | int:3 | text:abc | date:dd/mm/yyyy | null."),
+        QStringLiteral("NAME=TYPE:VALUE"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Print rows as CSV."));
-    const QCommandLineOption raw(QStringLiteral("raw"), QStringLiteral("Do not prepare the session (no role)."));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Current company (default 1)."),
+    const QCommandLineOption raw(QStringLiteral("raw"),
+                                 QStringLiteral("Do not prepare the session (no role)."));
+    const QCommandLineOption company(QStringLiteral("company"),
+                                     QStringLiteral("Current company (default 1)."),
                                      QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption file(QStringLiteral("file"), QStringLiteral("Read the statements from a file; a line "
-                                                                         "holding only / ends each one."),
+    const QCommandLineOption file(QStringLiteral("file"),
+                                  QStringLiteral("Read the statements from a file; a line "
+                                                 "holding only / ends each one."),
                                   QStringLiteral("F"));
     parser.addOptions({user, bind, csv, raw, company, file});
     int exitCode = 0;
@@ -228,30 +247,37 @@ int sqlCommand(const QStringList& args) {
         return 2;
     }
     const QString path = positional.takeFirst();
-    const QStringList statements = parser.isSet(file) ? statementsOfFile(parser.value(file)) : positional;
+    const QStringList statements =
+        parser.isSet(file) ? statementsOfFile(parser.value(file)) : positional;
     std::vector<Bind> binds;
-    for (const QString& spec : parser.values(bind))
-        binds.push_back(parseBind(spec));
+    for (const QString& option : parser.values(bind))
+        binds.push_back(parseBind(option));
     bool ok = false;
     const int companyCode = parser.value(company).toInt(&ok);
     if (!ok)
-        throw core::Error(QStringLiteral("--company: '%1' is not a company code.").arg(parser.value(company)));
+        throw core::Error(
+            QStringLiteral("--company: '%1' is not a company code.").arg(parser.value(company)));
     openExisting(path); // a clear error for a missing file or another kind of file
 
     core::formatSettings() = core::FormatSettings::brazilian();
     installConnectionHook();
     db::Database database;
     database.setDatabaseName(QStringLiteral("Data_Base"));
-    database.setParams({QStringLiteral("SERVER NAME=") + path,
-                        QStringLiteral("USER NAME=") +
-                            (parser.isSet(user) ? parser.value(user) : qEnvironmentVariable(kUserVar, QStringLiteral("VAREK"))),
-                        QStringLiteral("PASSWORD=") + qEnvironmentVariable(kPasswordVar)});
+    database.setParams(
+        {QStringLiteral("SERVER NAME=") + path,
+         QStringLiteral("USER NAME=") +
+             (parser.isSet(user) ? parser.value(user)
+                                 : qEnvironmentVariable(kUserVar, QStringLiteral("VAREK"))),
+         QStringLiteral("PASSWORD=") + qEnvironmentVariable(kPasswordVar)});
     try {
         database.open();
         if (!parser.isSet(raw)) {
-            runStatement(database, QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY ") + rolePassword());
+            runStatement(database,
+                         QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY ") + rolePassword());
             runStatement(database, QStringLiteral("BEGIN VAREK.SET_NLS_PARAMETERS; END;"));
-            runStatement(database, QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(%1); END;").arg(companyCode));
+            runStatement(
+                database,
+                QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(%1); END;").arg(companyCode));
         }
         for (const QString& statement : statements)
             run(database, statement, binds, parser.isSet(csv));

@@ -1,18 +1,19 @@
 #include "commands.h"
 #include "common.h"
 #include "erpdb/erpdb.h"
-
 #include "platform/core/errors.h"
 
 namespace erpdb::tool {
 
 int userCommand(const QStringList& args) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Creates an account or changes its password (taken from VAREK_DB_PASSWORD) and grants it the "
-        "role VAREK_USER."));
+    parser.setApplicationDescription(
+        QStringLiteral("Creates an account or changes its password (taken from VAREK_DB_PASSWORD) "
+                       "and grants it the "
+                       "role VAREK_USER."));
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database file."));
-    parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("The account's login name."));
+    parser.addPositionalArgument(QStringLiteral("NAME"),
+                                 QStringLiteral("The account's login name."));
     int exitCode = 0;
     if (!parseArguments(parser, args, QStringLiteral("user"), exitCode))
         return exitCode;
@@ -23,7 +24,8 @@ int userCommand(const QStringList& args) {
     }
     const QString password = qEnvironmentVariable(kPasswordVar);
     if (password.isEmpty())
-        throw core::Error(QStringLiteral("set %1 in the environment first.").arg(QString::fromLatin1(kPasswordVar)));
+        throw core::Error(QStringLiteral("set %1 in the environment first.")
+                              .arg(QString::fromLatin1(kPasswordVar)));
     auto connection = openExisting(positional[0]);
     setUser(connection.get(), positional[1], password);
     printLine(QStringLiteral("Account %1 set.").arg(positional[1].trimmed().toUpper()));

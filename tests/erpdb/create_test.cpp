@@ -1,8 +1,7 @@
 // Creating a database file: refuses to overwrite, keeps no password in the clear.
 #include "erpdb/erpdb.h"
-#include "support/erpdb_fixture.h"
-
 #include "platform/core/errors.h"
+#include "support/erpdb_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +20,8 @@ TEST(Create, KeepsOnlyHashesOfThePasswords) {
         bytes += wal.readAll();
     EXPECT_FALSE(bytes.contains(erp.rolePassword().toUtf8()));
     EXPECT_FALSE(bytes.contains(erp.userPassword().toUtf8()));
-    EXPECT_TRUE(setting(erp.admin(), QStringLiteral("role.VAREK_USER.password_hash")).startsWith(QStringLiteral("pbkdf2-sha256$")));
+    EXPECT_TRUE(setting(erp.admin(), QStringLiteral("role.VAREK_USER.password_hash"))
+                    .startsWith(QStringLiteral("pbkdf2-sha256$")));
 }
 
 TEST(Create, RefusesAnExistingFileAndMissingSecrets) {

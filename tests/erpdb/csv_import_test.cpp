@@ -1,9 +1,8 @@
 // CSV import: real CSV, column subsets with defaults, all or nothing, errors that point.
 #include "erpdb/csv_import.h"
-#include "support/erpdb_fixture.h"
-#include "sql_helpers.h"
-
 #include "platform/core/errors.h"
+#include "sql_helpers.h"
+#include "support/erpdb_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,9 @@ protected:
         return {};
     }
     QVariant count(const char* table) {
-        return scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QString::fromLatin1(table)));
+        return scalar(
+            erp.admin(),
+            QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QString::fromLatin1(table)));
     }
     ErpDatabase erp;
 };
@@ -32,30 +33,48 @@ TEST_F(CsvImport, ReadsQuotedFieldsEmbeddedQuotesAndLineBreaks) {
                            "\r\n"
                            "2,\"O \"\"BOM\"\" PREÇO\nFILIAL\",\r\n"
                            "3,,\"\"\n";
-    EXPECT_EQ(importCsv(erp.admin(), QStringLiteral("varek_mat.fornecedor"), csv, QStringLiteral("f.csv")), 3);
-    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT RAZAO_SOCIAL FROM \"VAREK_MAT.FORNECEDOR\" WHERE CODIGO_FORNECEDOR = 1")),
-              QVariant(QStringLiteral("ALFA, BETA & CIA")));
-    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT RAZAO_SOCIAL FROM \"VAREK_MAT.FORNECEDOR\" WHERE CODIGO_FORNECEDOR = 2")),
-              QVariant(QStringLiteral("O \"BOM\" PREÇO\nFILIAL")));
-    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.FORNECEDOR\" WHERE CGC IS NULL")),
-              QVariant(qint64(2)));
+    EXPECT_EQ(importCsv(erp.admin(), QStringLiteral("varek_mat.fornecedor"), csv,
+                        QStringLiteral("f.csv")),
+              3);
+    EXPECT_EQ(
+        scalar(
+            erp.admin(),
+            QStringLiteral(
+                "SELECT RAZAO_SOCIAL FROM \"VAREK_MAT.FORNECEDOR\" WHERE CODIGO_FORNECEDOR = 1")),
+        QVariant(QStringLiteral("ALFA, BETA & CIA")));
+    EXPECT_EQ(
+        scalar(
+            erp.admin(),
+            QStringLiteral(
+                "SELECT RAZAO_SOCIAL FROM \"VAREK_MAT.FORNECEDOR\" WHERE CODIGO_FORNECEDOR = 2")),
+        QVariant(QStringLiteral("O \"BOM\" PREÇO\nFILIAL")));
+    EXPECT_EQ(
+        scalar(erp.admin(),
+               QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.FORNECEDOR\" WHERE CGC IS NULL")),
+        QVariant(qint64(2)));
 }
 
 TEST_F(CsvImport, ColumnsLeftOutTakeTheirDefaultsAndValuesConvertByType) {
     erp.addFailingPostingNote();
-    const QByteArray csv = "SEQUENCIAL_NOTA_ENTRADA,NOTA_ENTRADA,CODIGO_EMPRESA,SEQUENCIAL_CATEGORIA_ENTRADA,"
-                           "DATA_CRIACAO,DATA_ENTRADA,DATA_LIVRO\n"
-                           "50,123,1,1,05/01/2026 14:30:00,05/01/2026,2026-01-06\n";
+    const QByteArray csv =
+        "SEQUENCIAL_NOTA_ENTRADA,NOTA_ENTRADA,CODIGO_EMPRESA,SEQUENCIAL_CATEGORIA_ENTRADA,"
+        "DATA_CRIACAO,DATA_ENTRADA,DATA_LIVRO\n"
+        "50,123,1,1,05/01/2026 14:30:00,05/01/2026,2026-01-06\n";
     EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"), csv), QString());
-    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT VALOR_TOTAL||SITUACAO||ORIGEM||'|'||DATA_CRIACAO||'|'||DATA_LIVRO "
-                                                 "FROM \"VAREK_MAT.NOTA_ENTRADA\" WHERE SEQUENCIAL_NOTA_ENTRADA = 50")),
+    EXPECT_EQ(scalar(erp.admin(),
+                     QStringLiteral(
+                         "SELECT VALOR_TOTAL||SITUACAO||ORIGEM||'|'||DATA_CRIACAO||'|'||DATA_LIVRO "
+                         "FROM \"VAREK_MAT.NOTA_ENTRADA\" WHERE SEQUENCIAL_NOTA_ENTRADA = 50")),
               QVariant(QStringLiteral("0NM|2026-01-05 14:30:00|2026-01-06 00:00:00")));
-    const QByteArray lines = "SEQUENCIAL_TRIBUTACAO,SEQUENCIAL_NOTA_ENTRADA,CODIGO_NATUREZA_OPERACAO,CODIGO_TIPO_IMPOSTO,BASE_CALCULO\n"
+    const QByteArray lines = "SEQUENCIAL_TRIBUTACAO,SEQUENCIAL_NOTA_ENTRADA,CODIGO_NATUREZA_"
+                             "OPERACAO,CODIGO_TIPO_IMPOSTO,BASE_CALCULO\n"
                              "900,50,1102.1,1,\"1234,56\"\n";
     EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.TRIBUTACAO_ENTRADA"), lines), QString());
-    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO||'|'||BASE_CALCULO FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" "
-                                                 "WHERE SEQUENCIAL_TRIBUTACAO = 900")),
-              QVariant(QStringLiteral("1102.1|1234.56")));
+    EXPECT_EQ(
+        scalar(erp.admin(), QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO||'|'||BASE_CALCULO "
+                                           "FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" "
+                                           "WHERE SEQUENCIAL_TRIBUTACAO = 900")),
+        QVariant(QStringLiteral("1102.1|1234.56")));
 }
 
 struct BadCase {
@@ -66,8 +85,11 @@ struct BadCase {
 class CsvImportErrors : public CsvImport, public testing::WithParamInterface<BadCase> {};
 
 TEST_P(CsvImportErrors, ABadRowLeavesTheTableUnchangedAndNamesTheLine) {
-    erp.exec(QStringLiteral("INSERT INTO \"VAREK_FIN.CLIENTE\" (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (7, 'EXISTENTE')"));
-    EXPECT_EQ(importError(QStringLiteral("VAREK_FIN.CLIENTE"), QByteArray(GetParam().csv)).toStdString(), GetParam().error);
+    erp.exec(QStringLiteral("INSERT INTO \"VAREK_FIN.CLIENTE\" (CODIGO_CLIENTE, RAZAO_SOCIAL) "
+                            "VALUES (7, 'EXISTENTE')"));
+    EXPECT_EQ(
+        importError(QStringLiteral("VAREK_FIN.CLIENTE"), QByteArray(GetParam().csv)).toStdString(),
+        GetParam().error);
     EXPECT_EQ(count("VAREK_FIN.CLIENTE"), QVariant(qint64(1)));
 }
 
@@ -76,22 +98,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2,B\nx3,C\n",
                 "dados.csv, line 4, column 1 (CODIGO_CLIENTE): 'x3' is not a valid number"},
-        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\nB\"\n2,B,extra\n", "dados.csv, line 4: expected 2 fields, found 3"},
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\nB\"\n2,B,extra\n",
+                "dados.csv, line 4: expected 2 fields, found 3"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n7,B\n",
                 "dados.csv, line 3: UNIQUE constraint failed: VAREK_FIN.CLIENTE.CODIGO_CLIENTE"},
-        BadCase{"CODIGO_CLIENTE,NOME\n1,A\n", "dados.csv, line 1, column 2 (NOME): the table VAREK_FIN.CLIENTE has no column 'NOME'"},
+        BadCase{
+            "CODIGO_CLIENTE,NOME\n1,A\n",
+            "dados.csv, line 1, column 2 (NOME): the table VAREK_FIN.CLIENTE has no column 'NOME'"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"ABERTO\n2,B\n",
                 "dados.csv, line 2, column 2 (RAZAO_SOCIAL): a quoted field is not closed"},
-        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\"B\n", "dados.csv, line 2, column 2 (RAZAO_SOCIAL): error parsing data while strict checking enabled"},
-        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n",
-                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): value too long (76 characters, at most 60)"},
-        BadCase{"", "dados.csv, line 1: the file has no header row"}));
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\"B\n",
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): error parsing data while strict "
+                "checking enabled"},
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,"
+                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n",
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): value too long (76 characters, at "
+                "most 60)"},
+        BadCase{"", "dados.csv, line 1: the file has no header row"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(CsvImport, OnlyTablesOfTheErpSchema) {
     EXPECT_EQ(importError(QStringLiteral("ERPDB_USERS"), "USERNAME\nX\n"),
               QStringLiteral("dados.csv: the table ERPDB_USERS does not exist in the ERP schema."));
-    EXPECT_EQ(importError(QStringLiteral("VAREK.EMPRESAS_PERMITIDAS"), "CODIGO_EMPRESA\n1\n"),
-              QStringLiteral("dados.csv: the table VAREK.EMPRESAS_PERMITIDAS does not exist in the ERP schema."));
+    EXPECT_EQ(
+        importError(QStringLiteral("VAREK.EMPRESAS_PERMITIDAS"), "CODIGO_EMPRESA\n1\n"),
+        QStringLiteral(
+            "dados.csv: the table VAREK.EMPRESAS_PERMITIDAS does not exist in the ERP schema."));
 }
 
 } // namespace

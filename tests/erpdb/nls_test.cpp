@@ -34,13 +34,15 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"05/13/2026", "DD/MM/YYYY", nullptr},
                     DateCase{"05/01/2026 10:00", "DD/MM/YYYY", nullptr},
                     DateCase{"  /  /    ", "DD/MM/YYYY", nullptr},
-                    DateCase{"abc", "DD/MM/YYYY", nullptr}));
+                    DateCase{"abc", "DD/MM/YYYY", nullptr}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(NlsNumber, ReadsTheDecimalCharacterOfTheSession) {
     EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral("1102,5"), QLatin1Char(',')), QVariant(1102.5));
     EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral("-0,25"), QLatin1Char(',')), QVariant(-0.25));
     EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral(",5"), QLatin1Char(',')), QVariant(0.5));
-    EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral(" 5102 "), QLatin1Char(',')), QVariant(qint64(5102)));
+    EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral(" 5102 "), QLatin1Char(',')),
+              QVariant(qint64(5102)));
     EXPECT_EQ(erpdb::nls::toNumber(QStringLiteral("1102.5"), QLatin1Char('.')), QVariant(1102.5));
     EXPECT_FALSE(erpdb::nls::toNumber(QStringLiteral("1102.5"), QLatin1Char(',')));
     EXPECT_FALSE(erpdb::nls::toNumber(QStringLiteral("1.102,5"), QLatin1Char(',')));

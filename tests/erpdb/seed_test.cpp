@@ -1,8 +1,7 @@
 // The demo data generator: deterministic, varied, all or nothing.
-#include "support/erpdb_fixture.h"
-#include "sql_helpers.h"
-
 #include "platform/core/errors.h"
+#include "sql_helpers.h"
+#include "support/erpdb_fixture.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -12,10 +11,12 @@ namespace {
 
 // A digest of the generated rows, to compare two databases.
 QString digest(sqlite3* c) {
-    return scalar(c, QStringLiteral(
-                         "SELECT (SELECT GROUP_CONCAT(SEQUENCIAL_NOTA_ENTRADA||NOTA_ENTRADA||CODIGO_EMPRESA||DATA_LIVRO||VALOR_TOTAL||SITUACAO||ORIGEM, ';') "
-                         "FROM \"VAREK_MAT.NOTA_ENTRADA\") || (SELECT TOTAL(BASE_CALCULO) + TOTAL(IMPOSTO_CREDITADO) "
-                         "FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\")"))
+    return scalar(c, QStringLiteral("SELECT (SELECT "
+                                    "GROUP_CONCAT(SEQUENCIAL_NOTA_ENTRADA||NOTA_ENTRADA||CODIGO_"
+                                    "EMPRESA||DATA_LIVRO||VALOR_TOTAL||SITUACAO||ORIGEM, ';') "
+                                    "FROM \"VAREK_MAT.NOTA_ENTRADA\") || (SELECT "
+                                    "TOTAL(BASE_CALCULO) + TOTAL(IMPOSTO_CREDITADO) "
+                                    "FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\")"))
         .toString();
 }
 
@@ -49,30 +50,54 @@ TEST(Seed, CoversEveryCaseTheReportDistinguishes) {
     EXPECT_EQ(counts.notes, 600);
     EXPECT_GT(progressCalls, 0);
     sqlite3* c = erp.admin();
-    EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\"")), QVariant(qint64(counts.taxLines)));
+    EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\"")),
+              QVariant(qint64(counts.taxLines)));
     const std::pair<const char*, const char*> expectations[] = {
-        {"SELECT GROUP_CONCAT(DISTINCT ORIGEM) FROM (SELECT ORIGEM FROM \"VAREK_MAT.NOTA_ENTRADA\" ORDER BY 1)", "D,E,F,M"},
-        {"SELECT GROUP_CONCAT(DISTINCT SITUACAO) FROM (SELECT SITUACAO FROM \"VAREK_MAT.NOTA_ENTRADA\" ORDER BY 1)", "C,N,R"},
-        {"SELECT MIN(DATA_LIVRO) >= '2026-03-01' AND MAX(DATA_LIVRO) <= '2026-03-31 99' FROM \"VAREK_MAT.NOTA_ENTRADA\"", "1"},
-        {"SELECT COUNT(DISTINCT UTILIZA_PERMISSAO_USUARIO)||COUNT(DISTINCT LIVRO_FISCAL)||COUNT(DISTINCT IMPRIME_NOTA_DEVOLUCAO)||"
-         "COUNT(DISTINCT ISENTA_VALOR_CONTABIL) FROM \"VAREK_MAT.CATEGORIA_NOTA_ENTRADA\"", "2222"},
-        {"SELECT COUNT(DISTINCT ATIVO) FROM \"VAREK_MAT.NATUREZA_OPERACAO\" WHERE OPERACAO = 'E'", "2"},
-        {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.NATUREZA_OPERACAO\" WHERE CODIGO_NATUREZA_OPERACAO <> CAST(CODIGO_NATUREZA_OPERACAO AS INTEGER)", "1"},
-        {"SELECT GROUP_CONCAT(DISTINCT CODIGO_TIPO_TRIBUTACAO) FROM (SELECT CODIGO_TIPO_TRIBUTACAO FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" "
-         "WHERE CODIGO_TIPO_IMPOSTO = 1 ORDER BY 1)", "1,2,3,4"},
-        {"SELECT COUNT(DISTINCT T.CODIGO_TIPO_IMPOSTO) >= 8 FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" T", "1"},
-        {"SELECT COUNT(*) FROM \"VAREK_FIS.TIPO_IMPOSTO\" WHERE CODIGO_TIPO_IMPOSTO_RETENCAO IN (5, 6, 11, 13)", "4"},
-        {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.NOTA_ENTRADA\" WHERE CODIGO_CLIENTE IS NOT NULL AND CODIGO_FORNECEDOR IS NULL", "1"},
+        {"SELECT GROUP_CONCAT(DISTINCT ORIGEM) FROM (SELECT ORIGEM FROM \"VAREK_MAT.NOTA_ENTRADA\" "
+         "ORDER BY 1)",
+         "D,E,F,M"},
+        {"SELECT GROUP_CONCAT(DISTINCT SITUACAO) FROM (SELECT SITUACAO FROM "
+         "\"VAREK_MAT.NOTA_ENTRADA\" ORDER BY 1)",
+         "C,N,R"},
+        {"SELECT MIN(DATA_LIVRO) >= '2026-03-01' AND MAX(DATA_LIVRO) <= '2026-03-31 99' FROM "
+         "\"VAREK_MAT.NOTA_ENTRADA\"",
+         "1"},
+        {"SELECT COUNT(DISTINCT UTILIZA_PERMISSAO_USUARIO)||COUNT(DISTINCT "
+         "LIVRO_FISCAL)||COUNT(DISTINCT IMPRIME_NOTA_DEVOLUCAO)||"
+         "COUNT(DISTINCT ISENTA_VALOR_CONTABIL) FROM \"VAREK_MAT.CATEGORIA_NOTA_ENTRADA\"",
+         "2222"},
+        {"SELECT COUNT(DISTINCT ATIVO) FROM \"VAREK_MAT.NATUREZA_OPERACAO\" WHERE OPERACAO = 'E'",
+         "2"},
+        {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.NATUREZA_OPERACAO\" WHERE CODIGO_NATUREZA_OPERACAO "
+         "<> CAST(CODIGO_NATUREZA_OPERACAO AS INTEGER)",
+         "1"},
+        {"SELECT GROUP_CONCAT(DISTINCT CODIGO_TIPO_TRIBUTACAO) FROM (SELECT CODIGO_TIPO_TRIBUTACAO "
+         "FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" "
+         "WHERE CODIGO_TIPO_IMPOSTO = 1 ORDER BY 1)",
+         "1,2,3,4"},
+        {"SELECT COUNT(DISTINCT T.CODIGO_TIPO_IMPOSTO) >= 8 FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" "
+         "T",
+         "1"},
+        {"SELECT COUNT(*) FROM \"VAREK_FIS.TIPO_IMPOSTO\" WHERE CODIGO_TIPO_IMPOSTO_RETENCAO IN "
+         "(5, 6, 11, 13)",
+         "4"},
+        {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.NOTA_ENTRADA\" WHERE CODIGO_CLIENTE IS NOT NULL AND "
+         "CODIGO_FORNECEDOR IS NULL",
+         "1"},
         {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.FORNECEDOR\" WHERE LENGTH(CGC) = 14", "1"},
         {"SELECT COUNT(*) > 0 FROM \"VAREK_MAT.FORNECEDOR\" WHERE LENGTH(CGC) = 18", "1"},
         {"SELECT COUNT(*) FROM \"VAREK.CONFIG_VAREK\"", "1"},
         {"SELECT COUNT(*)||'/'||COUNT(LOGOTIPO) FROM \"VAREK_FIS.EMPRESA\"", "4/3"},
         {"SELECT COUNT(*) FROM \"VAREK_PEC.PARAMETROS\" WHERE IMPRIME_IMPOSTO_LIVROS = 0", "1"},
-        {"SELECT COUNT(*) FROM \"VAREK_MAT.CATEGORIA_ENTRADA_USUARIO\" WHERE USUARIO = 'VAREK'", "1"},
+        {"SELECT COUNT(*) FROM \"VAREK_MAT.CATEGORIA_ENTRADA_USUARIO\" WHERE USUARIO = 'VAREK'",
+         "1"},
     };
     for (const auto& [sql, expected] : expectations)
         EXPECT_EQ(scalar(c, QString::fromUtf8(sql)).toString(), QString::fromUtf8(expected)) << sql;
-    const QByteArray logo = scalar(c, QStringLiteral("SELECT LOGOTIPO FROM \"VAREK_FIS.EMPRESA\" WHERE CODIGO_EMPRESA = 1")).toByteArray();
+    const QByteArray logo =
+        scalar(c, QStringLiteral(
+                      "SELECT LOGOTIPO FROM \"VAREK_FIS.EMPRESA\" WHERE CODIGO_EMPRESA = 1"))
+            .toByteArray();
     EXPECT_TRUE(logo.startsWith("BM"));
     EXPECT_FALSE(QImage::fromData(logo, "BMP").isNull());
 }
@@ -86,10 +111,13 @@ TEST(Seed, RefusesBadOptionsAndASecondRunWithoutWritingAnything) {
     SeedOptions negative = small(1);
     negative.notes = -1;
     EXPECT_THROW(erp.seed(negative), core::Error);
-    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_FIS.EMPRESA\"")), QVariant(qint64(0)));
+    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_FIS.EMPRESA\"")),
+              QVariant(qint64(0)));
     erp.seed(small(1));
     EXPECT_THROW(erp.seed(small(1)), core::Error);
-    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.NOTA_ENTRADA\"")), QVariant(qint64(600)));
+    EXPECT_EQ(
+        scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.NOTA_ENTRADA\"")),
+        QVariant(qint64(600)));
 }
 
 } // namespace

@@ -37,7 +37,8 @@ inline QVariant scalar(sqlite3* connection, const QString& sql) {
             value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
             break;
         case SQLITE_BLOB:
-            value = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+            value = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                               sqlite3_column_bytes(stmt, 0));
             break;
         default:
             break;

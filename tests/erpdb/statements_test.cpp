@@ -1,12 +1,11 @@
 // Every statement the product runs against the ERP database runs on a seeded database, through
 // the database layer's translation, in a session prepared as the host prepares it.
-#include "support/erpdb_fixture.h"
-
 #include "platform/core/datetime.h"
 #include "platform/core/format_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "support/erpdb_fixture.h"
 
 #include <QFile>
 #include <QMap>
@@ -44,13 +43,19 @@ std::vector<Statement> productStatements() {
 using Binder = std::function<void(db::Param&)>;
 
 Binder asFloat(double v) {
-    return [v](db::Param& p) { p.setAsFloat(v); };
+    return [v](db::Param& p) {
+        p.setAsFloat(v);
+    };
 }
 Binder asText(const QString& v) {
-    return [v](db::Param& p) { p.setAsString(v); };
+    return [v](db::Param& p) {
+        p.setAsString(v);
+    };
 }
 Binder asDate(int y, int m, int d) {
-    return [=](db::Param& p) { p.setAsDate(core::DateTime::fromDate(y, m, d)); };
+    return [=](db::Param& p) {
+        p.setAsDate(core::DateTime::fromDate(y, m, d));
+    };
 }
 
 class ProductStatements : public testing::Test {
@@ -89,11 +94,16 @@ protected:
     }
 
     QMap<QString, Binder> reportValues(int filterCfop) const {
-        return {{QStringLiteral("CODIGO_EMPRESA"), asFloat(0)},   {QStringLiteral("CODIGO_FORNECEDOR"), asFloat(0)},
-                {QStringLiteral("NOTA_ENTRADA"), asFloat(0)},     {QStringLiteral("CATEGORIA_ENTRADA"), asFloat(0)},
-                {QStringLiteral("DATA_INICIAL"), asDate(2026, 1, 1)}, {QStringLiteral("DATA_FINAL"), asDate(2026, 1, 31)},
-                {QStringLiteral("FILTRAR_DATA_CRIACAO"), asFloat(0)}, {QStringLiteral("DATA_CRIACAO"), asDate(2026, 1, 5)},
-                {QStringLiteral("INCLUI_LIVROS"), asFloat(1)},    {QStringLiteral("FILTRAR_CFOP"), asFloat(filterCfop)}};
+        return {{QStringLiteral("CODIGO_EMPRESA"), asFloat(0)},
+                {QStringLiteral("CODIGO_FORNECEDOR"), asFloat(0)},
+                {QStringLiteral("NOTA_ENTRADA"), asFloat(0)},
+                {QStringLiteral("CATEGORIA_ENTRADA"), asFloat(0)},
+                {QStringLiteral("DATA_INICIAL"), asDate(2026, 1, 1)},
+                {QStringLiteral("DATA_FINAL"), asDate(2026, 1, 31)},
+                {QStringLiteral("FILTRAR_DATA_CRIACAO"), asFloat(0)},
+                {QStringLiteral("DATA_CRIACAO"), asDate(2026, 1, 5)},
+                {QStringLiteral("INCLUI_LIVROS"), asFloat(1)},
+                {QStringLiteral("FILTRAR_CFOP"), asFloat(filterCfop)}};
     }
 
     core::ScopedFormatSettings format{core::FormatSettings::brazilian()};
@@ -109,10 +119,11 @@ TEST_F(ProductStatements, EveryStatementRuns) {
     values.insert(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), asFloat(6));
     values.insert(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), asFloat(1));
     values.insert(QStringLiteral("CODIGO_NATUREZA_OPERACAO"), asText(QStringLiteral("1102")));
-    const QMap<QString, QString> staged{{QStringLiteral("insere_numero"), QStringLiteral("5102")},
-                                        {QStringLiteral("insere_data"), QStringLiteral("05/01/2026")},
-                                        {QStringLiteral("insere_caracter"), QStringLiteral("ABC")},
-                                        {QStringLiteral("mensagem_erro"), QStringLiteral("ORA-01722: invalid number")}};
+    const QMap<QString, QString> staged{
+        {QStringLiteral("insere_numero"), QStringLiteral("5102")},
+        {QStringLiteral("insere_data"), QStringLiteral("05/01/2026")},
+        {QStringLiteral("insere_caracter"), QStringLiteral("ABC")},
+        {QStringLiteral("mensagem_erro"), QStringLiteral("ORA-01722: invalid number")}};
     const auto statements = productStatements();
     ASSERT_GE(statements.size(), 25u);
     for (const Statement& s : statements) {
@@ -139,14 +150,22 @@ TEST_F(ProductStatements, TheReportFindsTheSeededNotesAndHonoursTheCfopList) {
     const int all = run(reportSql, reportValues(0), &report);
     EXPECT_GT(all, 0);
     run(QStringLiteral("DELETE VAREK.CLAUSULA_IN WHERE CHAVE = :Chave"),
-        {{QStringLiteral("CHAVE"), [](db::Param& p) { p.setAsInteger(1); }}});
-    run(QStringLiteral("INSERT INTO VAREK.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )"),
-        {{QStringLiteral("CHAVE"), [](db::Param& p) { p.setAsInteger(1); }}, {QStringLiteral("DADOS"), asText(QStringLiteral("1102"))}});
+        {{QStringLiteral("CHAVE"), [](db::Param& p) {
+              p.setAsInteger(1);
+          }}});
+    run(QStringLiteral(
+            "INSERT INTO VAREK.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )"),
+        {{QStringLiteral("CHAVE"),
+          [](db::Param& p) {
+              p.setAsInteger(1);
+          }},
+         {QStringLiteral("DADOS"), asText(QStringLiteral("1102"))}});
     const int filtered = run(report.sqlText(), reportValues(1), &report);
     EXPECT_GT(filtered, 0);
     EXPECT_LT(filtered, all);
     for (report.first(); !report.eof(); report.next())
-        EXPECT_EQ(report.fieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).asString(), QStringLiteral("1102"));
+        EXPECT_EQ(report.fieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).asString(),
+                  QStringLiteral("1102"));
 }
 
 } // namespace

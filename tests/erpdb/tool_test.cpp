@@ -15,7 +15,8 @@ struct Result {
 
 class Tool : public testing::Test {
 protected:
-    Result erpdb(const QStringList& args, const QString& rolePassword = QStringLiteral("ROLEPASSWORD29CHARSABCDEFGHIJ")) {
+    Result erpdb(const QStringList& args,
+                 const QString& rolePassword = QStringLiteral("ROLEPASSWORD29CHARSABCDEFGHIJ")) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), rolePassword);
@@ -42,38 +43,53 @@ protected:
 TEST_F(Tool, CreatesSeedsImportsAndQueries) {
     const QString db = file(QStringLiteral("erp.db"));
     ASSERT_EQ(erpdb({QStringLiteral("create"), db}).exitCode, 0);
-    const Result seeded = erpdb({QStringLiteral("seed"), db, QStringLiteral("--notes"), QStringLiteral("300"),
-                                 QStringLiteral("--from"), QStringLiteral("01/02/2026"), QStringLiteral("--to"),
-                                 QStringLiteral("28/02/2026")});
+    const Result seeded =
+        erpdb({QStringLiteral("seed"), db, QStringLiteral("--notes"), QStringLiteral("300"),
+               QStringLiteral("--from"), QStringLiteral("01/02/2026"), QStringLiteral("--to"),
+               QStringLiteral("28/02/2026")});
     ASSERT_EQ(seeded.exitCode, 0) << seeded.err.toStdString();
-    EXPECT_TRUE(seeded.out.startsWith(QStringLiteral("Seeded 300 notes"))) << seeded.out.toStdString();
+    EXPECT_TRUE(seeded.out.startsWith(QStringLiteral("Seeded 300 notes")))
+        << seeded.out.toStdString();
 
-    const QString bad = file(QStringLiteral("clientes.csv"), "CODIGO_CLIENTE,RAZAO_SOCIAL\n900001,NOVO\n900002,\"ABC\n");
-    const Result refused = erpdb({QStringLiteral("import"), db, QStringLiteral("VAREK_FIN.CLIENTE"), bad});
+    const QString bad = file(QStringLiteral("clientes.csv"),
+                             "CODIGO_CLIENTE,RAZAO_SOCIAL\n900001,NOVO\n900002,\"ABC\n");
+    const Result refused =
+        erpdb({QStringLiteral("import"), db, QStringLiteral("VAREK_FIN.CLIENTE"), bad});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("clientes.csv, line 3, column 2 (RAZAO_SOCIAL)"))) << refused.err.toStdString();
-    const QString good = file(QStringLiteral("ok.csv"), "CODIGO_CLIENTE,RAZAO_SOCIAL\n900001,\"NOVO, CLIENTE\"\n");
-    EXPECT_EQ(erpdb({QStringLiteral("import"), db, QStringLiteral("VAREK_FIN.CLIENTE"), good}).exitCode, 0);
+    EXPECT_TRUE(
+        refused.err.contains(QStringLiteral("clientes.csv, line 3, column 2 (RAZAO_SOCIAL)")))
+        << refused.err.toStdString();
+    const QString good =
+        file(QStringLiteral("ok.csv"), "CODIGO_CLIENTE,RAZAO_SOCIAL\n900001,\"NOVO, CLIENTE\"\n");
+    EXPECT_EQ(
+        erpdb({QStringLiteral("import"), db, QStringLiteral("VAREK_FIN.CLIENTE"), good}).exitCode,
+        0);
 
-    const Result rows = erpdb({QStringLiteral("sql"), db, QStringLiteral("--csv"), QStringLiteral("--bind"),
-                               QStringLiteral("codigo=num:900001"),
-                               QStringLiteral("select razao_social from varek_fin.cliente where codigo_cliente = :codigo"),
-                               QStringLiteral("select count(*) n from varek_mat.nota_entrada")});
+    const Result rows =
+        erpdb({QStringLiteral("sql"), db, QStringLiteral("--csv"), QStringLiteral("--bind"),
+               QStringLiteral("codigo=num:900001"),
+               QStringLiteral(
+                   "select razao_social from varek_fin.cliente where codigo_cliente = :codigo"),
+               QStringLiteral("select count(*) n from varek_mat.nota_entrada")});
     EXPECT_EQ(rows.exitCode, 0) << rows.err.toStdString();
     EXPECT_EQ(rows.out, QStringLiteral("\"NOVO, CLIENTE\"\n300\n"));
 
     // Rows staged in the session are seen by the statements after them.
-    const QString script = file(QStringLiteral("script.sql"),
-                                "INSERT INTO VAREK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1102)\n/\n"
-                                "select count(*) from varek.clausula_in where chave = 1\n/\n");
-    const Result staged = erpdb({QStringLiteral("sql"), db, QStringLiteral("--csv"), QStringLiteral("--file"), script});
+    const QString script =
+        file(QStringLiteral("script.sql"),
+             "INSERT INTO VAREK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1102)\n/\n"
+             "select count(*) from varek.clausula_in where chave = 1\n/\n");
+    const Result staged = erpdb(
+        {QStringLiteral("sql"), db, QStringLiteral("--csv"), QStringLiteral("--file"), script});
     EXPECT_EQ(staged.out, QStringLiteral("1\n")) << staged.err.toStdString();
 
-    const Result raw = erpdb({QStringLiteral("sql"), db, QStringLiteral("--raw"), QStringLiteral("select * from varek_fis.empresa")});
+    const Result raw = erpdb({QStringLiteral("sql"), db, QStringLiteral("--raw"),
+                              QStringLiteral("select * from varek_fis.empresa")});
     EXPECT_NE(raw.exitCode, 0);
     EXPECT_TRUE(raw.err.startsWith(QStringLiteral("ORA-"))) << raw.err.toStdString();
 
-    const Result wrongRole = erpdb({QStringLiteral("sql"), db, QStringLiteral("select 1 from dual")}, QStringLiteral("WRONG"));
+    const Result wrongRole = erpdb(
+        {QStringLiteral("sql"), db, QStringLiteral("select 1 from dual")}, QStringLiteral("WRONG"));
     EXPECT_NE(wrongRole.exitCode, 0);
     EXPECT_TRUE(wrongRole.err.contains(QStringLiteral("ORA-01979"))) << wrongRole.err.toStdString();
 }

@@ -1,6 +1,6 @@
 // How VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS derives its columns from the tax lines.
-#include "support/erpdb_fixture.h"
 #include "sql_helpers.h"
+#include "support/erpdb_fixture.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -19,9 +19,10 @@ TEST(TaxView, OneRowPerNoteAndCfopWithAmountsByTaxAndTaxationType) {
     const qint64 note = erp.addFailingPostingNote();
     erp.exec(QStringLiteral("DELETE FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\""));
     const Line lines[] = {
-        {1102, 1, 1, 1000, 180},  {1102, 1, 1, 500, 60},   {1102, 1, 2, 200, 0}, {1102, 1, 3, 50, 0},
-        {1102, 1, 4, 25, 0},      {1102, 2, 1, 1000, 100}, {1102, 2, 2, 30, 0},  {1102, 2, 3, 20, 0},
-        {1102, 3, 1, 1000, 16.5}, {1102, 4, 1, 1000, 76},  {1102, 5, 1, 1000, 15}, {1102.1, 1, 1, 100, 12},
+        {1102, 1, 1, 1000, 180}, {1102, 1, 1, 500, 60},  {1102, 1, 2, 200, 0},
+        {1102, 1, 3, 50, 0},     {1102, 1, 4, 25, 0},    {1102, 2, 1, 1000, 100},
+        {1102, 2, 2, 30, 0},     {1102, 2, 3, 20, 0},    {1102, 3, 1, 1000, 16.5},
+        {1102, 4, 1, 1000, 76},  {1102, 5, 1, 1000, 15}, {1102.1, 1, 1, 100, 12},
     };
     int key = 1;
     for (const Line& l : lines)
@@ -33,16 +34,28 @@ TEST(TaxView, OneRowPerNoteAndCfopWithAmountsByTaxAndTaxationType) {
                     {QStringLiteral("CODIGO_TIPO_TRIBUTACAO"), l.taxation},
                     {QStringLiteral("BASE_CALCULO"), l.base},
                     {QStringLiteral("IMPOSTO_CREDITADO"), l.credited}});
-    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\"")),
+    EXPECT_EQ(scalar(erp.admin(),
+                     QStringLiteral("SELECT COUNT(*) FROM \"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\"")),
               QVariant(qint64(2)));
-    const QString row = scalar(erp.admin(), QStringLiteral(
-        "SELECT CODIGO_EMPRESA||'|'||DATA_SAIDA_ENTRADA||'|'||VALOR_CONTABIL||'|'||BASE_CALCULO_ICMS||'|'||VALOR_ICMS||'|'||"
-        "VALOR_ICMS_ISENTAS||'|'||VALOR_ICMS_OUTRAS||'|'||BASE_CALCULO_IPI||'|'||VALOR_IPI||'|'||VALOR_IPI_ISENTAS||'|'||"
-        "VALOR_IPI_OUTRAS||'|'||VALOR_PIS||'|'||VALOR_COFINS FROM \"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\" "
-        "WHERE SEQUENCIAL_NOTA = %1 AND CFOP = 1102").arg(note)).toString();
+    const QString row =
+        scalar(erp.admin(),
+               QStringLiteral("SELECT "
+                              "CODIGO_EMPRESA||'|'||DATA_SAIDA_ENTRADA||'|'||VALOR_CONTABIL||'|'||"
+                              "BASE_CALCULO_ICMS||'|'||VALOR_ICMS||'|'||"
+                              "VALOR_ICMS_ISENTAS||'|'||VALOR_ICMS_OUTRAS||'|'||BASE_CALCULO_IPI||'"
+                              "|'||VALOR_IPI||'|'||VALOR_IPI_ISENTAS||'|'||"
+                              "VALOR_IPI_OUTRAS||'|'||VALOR_PIS||'|'||VALOR_COFINS FROM "
+                              "\"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\" "
+                              "WHERE SEQUENCIAL_NOTA = %1 AND CFOP = 1102")
+                   .arg(note))
+            .toString();
     // Accounting value: every ICMS base (1000+500+200+50+25) plus the taxed IPI (100).
-    EXPECT_EQ(row, QStringLiteral("1|2026-01-10 00:00:00|1875.0|1500.0|240.0|200.0|75.0|1000.0|100.0|30.0|20.0|16.5|76.0"));
-    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT VALOR_ICMS FROM \"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\" WHERE CFOP = 1102.1")),
+    EXPECT_EQ(row, QStringLiteral(
+                       "1|2026-01-10 "
+                       "00:00:00|1875.0|1500.0|240.0|200.0|75.0|1000.0|100.0|30.0|20.0|16.5|76.0"));
+    EXPECT_EQ(scalar(erp.admin(),
+                     QStringLiteral("SELECT VALOR_ICMS FROM \"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\" "
+                                    "WHERE CFOP = 1102.1")),
               QVariant(12.0));
 }
 

@@ -16,18 +16,21 @@ namespace erpdb::test {
 
 namespace {
 
+// 29 upper-case letters and digits, as the deployment's passwords; the first is a letter, as
+// an unquoted Oracle password needs.
 QString randomPassword() {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString password;
     for (int i = 0; i < 29; ++i)
-        password += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(36)]);
+        password += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(i == 0 ? 26 : 36)]);
     return password;
 }
 
 void check(sqlite3* connection, int rc, const QString& what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(
-            QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(connection))).toStdString());
+        throw std::runtime_error(QStringLiteral("%1: %2")
+                                     .arg(what, QString::fromUtf8(sqlite3_errmsg(connection)))
+                                     .toStdString());
 }
 
 void runRaw(sqlite3* connection, const QString& sql) {
@@ -49,7 +52,9 @@ ErpDatabase::ErpDatabase()
     options.userPassword = userPassword_;
     createDatabase(path_, options);
     passwords_.insert(userName(), userPassword_);
-    check(admin_, sqlite3_open_v2(QFile::encodeName(path_).constData(), &admin_, SQLITE_OPEN_READWRITE, nullptr),
+    check(admin_,
+          sqlite3_open_v2(QFile::encodeName(path_).constData(), &admin_, SQLITE_OPEN_READWRITE,
+                          nullptr),
           QStringLiteral("open"));
     sqlite3_busy_timeout(admin_, 5000);
     // Test data need not survive a power cut.
@@ -57,7 +62,9 @@ ErpDatabase::ErpDatabase()
     installConnectionHook();
 }
 
-ErpDatabase::~ErpDatabase() { sqlite3_close(admin_); }
+ErpDatabase::~ErpDatabase() {
+    sqlite3_close(admin_);
+}
 
 QStringList ErpDatabase::params(const QString& user) const {
     const QString name = user.isEmpty() ? userName() : user.toUpper();
@@ -72,7 +79,9 @@ QString ErpDatabase::addUser(const QString& name) {
     return password;
 }
 
-void ErpDatabase::exec(const QString& sql) { runRaw(admin_, sql); }
+void ErpDatabase::exec(const QString& sql) {
+    runRaw(admin_, sql);
+}
 
 void ErpDatabase::insert(const QString& table, const QVariantMap& row) {
     QStringList columns;
@@ -81,8 +90,9 @@ void ErpDatabase::insert(const QString& table, const QVariantMap& row) {
         columns << QLatin1Char('"') + it.key().toUpper() + QLatin1Char('"');
         places << QStringLiteral("?%1").arg(places.size() + 1);
     }
-    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                            .arg(table.toUpper(), columns.join(QLatin1Char(',')), places.join(QLatin1Char(',')));
+    const QString sql =
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+            .arg(table.toUpper(), columns.join(QLatin1Char(',')), places.join(QLatin1Char(',')));
     sqlite3_stmt* stmt = nullptr;
     check(admin_, sqlite3_prepare_v2(admin_, sql.toUtf8().constData(), -1, &stmt, nullptr), sql);
     int index = 1;
@@ -102,15 +112,18 @@ void ErpDatabase::insert(const QString& table, const QVariantMap& row) {
             break;
         case QMetaType::QByteArray:
             text = value.toByteArray();
-            sqlite3_bind_blob(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(stmt, index, text.constData(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
             break;
         case QMetaType::QDate:
             text = (value.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00")).toUtf8();
-            sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
             break;
         case QMetaType::QDateTime:
             text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
             break;
         default:
             if (value.isNull()) {
@@ -118,7 +131,8 @@ void ErpDatabase::insert(const QString& table, const QVariantMap& row) {
                 break;
             }
             text = value.toString().toUtf8();
-            sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
         }
         ++index;
     }
@@ -127,18 +141,23 @@ void ErpDatabase::insert(const QString& table, const QVariantMap& row) {
     check(admin_, rc, sql);
 }
 
-SeedCounts ErpDatabase::seed(const SeedOptions& options) { return erpdb::seed(admin_, options); }
+SeedCounts ErpDatabase::seed(const SeedOptions& options) {
+    return erpdb::seed(admin_, options);
+}
 
 void ErpDatabase::setClockOffset(qint64 seconds) {
     setSetting(admin_, QString::fromLatin1(kClockOffsetSetting), QString::number(seconds));
 }
 
-std::unique_ptr<db::Connection> ErpDatabase::connect(const QString& user, bool prepare, int company) {
-    auto connection = db::Connection::open(db::Session::defaultSession(), db::ConnectParams(params(user)));
+std::unique_ptr<db::Connection> ErpDatabase::connect(const QString& user, bool prepare,
+                                                     int company) {
+    auto connection =
+        db::Connection::open(db::Session::defaultSession(), db::ConnectParams(params(user)));
     if (prepare) {
         sqlite3* c = connection->sqlite();
         sqlite3_stmt* stmt = nullptr;
-        check(c, sqlite3_prepare_v2(c, "SELECT ORA_SET_ROLE(?1, ?2)", -1, &stmt, nullptr), QStringLiteral("SET ROLE"));
+        check(c, sqlite3_prepare_v2(c, "SELECT ORA_SET_ROLE(?1, ?2)", -1, &stmt, nullptr),
+              QStringLiteral("SET ROLE"));
         const QByteArray role = QByteArray(kRole);
         const QByteArray password = rolePassword_.toUtf8();
         sqlite3_bind_text(stmt, 1, role.constData(), -1, SQLITE_TRANSIENT);
@@ -146,8 +165,10 @@ std::unique_ptr<db::Connection> ErpDatabase::connect(const QString& user, bool p
         const int rc = sqlite3_step(stmt);
         sqlite3_finalize(stmt);
         check(c, rc, QStringLiteral("SET ROLE"));
-        runRaw(c, QStringLiteral("SELECT VAREK__SET_NLS_PARAMETERS(); SELECT VAREK__PKG_VAREK__SET_EMPRESA(%1)")
-                      .arg(company));
+        runRaw(c,
+               QStringLiteral(
+                   "SELECT VAREK__SET_NLS_PARAMETERS(); SELECT VAREK__PKG_VAREK__SET_EMPRESA(%1)")
+                   .arg(company));
     }
     return connection;
 }
@@ -162,8 +183,10 @@ INSERT OR IGNORE INTO "VAREK_MAT.NATUREZA_OPERACAO" (CODIGO_NATUREZA_OPERACAO, N
 INSERT OR IGNORE INTO "VAREK_FIS.TIPO_IMPOSTO" (CODIGO_TIPO_IMPOSTO, DESCRICAO) VALUES (1, 'ICMS');
 INSERT OR IGNORE INTO "VAREK_FIS.TIPO_IMPOSTO" (CODIGO_TIPO_IMPOSTO, DESCRICAO) VALUES (2, 'IPI');)"));
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(admin_, "SELECT COALESCE(MAX(SEQUENCIAL_NOTA_ENTRADA), 0) + 1 FROM \"VAREK_MAT.NOTA_ENTRADA\"", -1,
-                       &stmt, nullptr);
+    sqlite3_prepare_v2(
+        admin_,
+        "SELECT COALESCE(MAX(SEQUENCIAL_NOTA_ENTRADA), 0) + 1 FROM \"VAREK_MAT.NOTA_ENTRADA\"", -1,
+        &stmt, nullptr);
     sqlite3_step(stmt);
     const qint64 key = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
