@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 using namespace reports;
@@ -171,14 +172,18 @@ int main(int argc, char** argv) {
     const double fillSeconds = clock.nsecsElapsed() / 1e9;
 
     clock.restart();
+    const std::clock_t cpuStart = std::clock();
     const int pages = printToPdf(report, output);
     const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
-    std::printf("rows: %d\npages: %d\nfirst page: %.1f ms\nfill only (no drawing): %.2f s\nPDF: "
-                "%.2f s, %.1f pages/s, %.0f rows/s\n"
-                "PDF size: %.1f MB\npeak memory: %.1f MB (%.1f MB before producing)\n",
-                rowCount, pages, firstPageMs, fillSeconds, seconds, pages / seconds,
-                rowCount / seconds, QFileInfo(output).size() / 1e6, peakKilobytes() / 1024.0,
-                baseline / 1024.0);
+    std::printf("rows: %d\npages: %d\nfirst page: %.1f ms\nfill only (no drawing): %.2f s\n",
+                rowCount, pages, firstPageMs, fillSeconds);
+    std::printf("PDF: %.2f s, %.1f pages/s, %.0f rows/s\n", seconds, pages / seconds,
+                rowCount / seconds);
+    std::printf("PDF CPU time: %.2f s, %.1f pages per CPU second\n", cpuSeconds,
+                pages / cpuSeconds);
+    std::printf("PDF size: %.1f MB\npeak memory: %.1f MB (%.1f MB before producing)\n",
+                QFileInfo(output).size() / 1e6, peakKilobytes() / 1024.0, baseline / 1024.0);
     return 0;
 }

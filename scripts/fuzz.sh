@@ -4,6 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
 build=${VAREK_FUZZ_BUILD:-build/fuzz}
 seconds=${VAREK_FUZZ_SECONDS:-30}

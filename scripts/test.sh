@@ -7,6 +7,9 @@ cd "$root"
 
 scripts/install-deps.sh
 
+# Compiler cache entries shared between checkouts of the same sources.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+
 build=${VAREK_TEST_BUILD:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVAREK_SANITIZE=ON -DVAREK_BENCH=OFF
 cmake --build "$build"

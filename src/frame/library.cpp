@@ -11,8 +11,10 @@
 #include "platform/db/hook.h"
 #include "platform/lang/dispatcher.h"
 #include "routines.h"
+#include "services/startup.h"
 #include "window_factory.h"
 
+#include "json/startup.h"
 #include <QApplication>
 #include <cmath>
 #include <cstdio>
@@ -54,6 +56,9 @@ Library::Library() {
         return;
     }
     try {
+        // The web-service contracts register first, then the JSON field maps.
+        startup_.addAll(services::startupSteps());
+        startup_.addAll(jsonmap::startupSteps());
         startup_.initialize();
         mainBlock();
         state_ = State::Loaded;

@@ -53,4 +53,9 @@ private:
     bool handlerInstalled_ = false;
 };
 
+/// The plug-in's one Library, built when the plug-in is loaded (after every other static
+/// object of the plug-in is initialised) and destroyed when it is unloaded, before the objects
+/// its start-up steps created.
+Library& library();
+
 } // namespace frame

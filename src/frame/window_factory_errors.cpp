@@ -1,29 +1,15 @@
-// Placeholder exception window: a plain window of the right class, and a Translate that shows
-// the raw message, until the error family brings its own.
-#include "platform/core/errors.h"
-#include "platform/core/ui.h"
+// The exception window of the error family.
+#include "errors/erro.h"
 #include "window_factory.h"
-
-namespace {
-
-class TF_Erro : public QDialog {
-    Q_OBJECT
-};
-
-} // namespace
 
 namespace frame {
 
 QDialog* createErro() {
-    auto* erro = new TF_Erro;
-    erro->setObjectName(QStringLiteral("F_Erro"));
-    return erro;
+    return new TF_Erro;
 }
 
-void translateError(QDialog*, const std::exception& error) {
-    core::ui::error(core::messageOf(error));
+void translateError(QDialog* erro, const std::exception& error) {
+    qobject_cast<TF_Erro*>(erro)->Translate(erro, error);
 }
 
 } // namespace frame
-
-#include "window_factory_errors.moc"

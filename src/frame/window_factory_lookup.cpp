@@ -1,5 +1,6 @@
-// Placeholder lookup dialogs: plain windows of the right classes until the lookup family
-// brings its own.
+// The lookup dialogs. TF_PesquisaGlobal, TF_PesquisaGlobal2 and TF_PesquisaGlobal5Report are
+// plain windows of their classes until their own dialogs exist.
+#include "lookup/pesquisa_global5.h"
 #include "window_factory.h"
 
 namespace {
@@ -9,10 +10,6 @@ class TF_PesquisaGlobal : public QDialog {
 };
 
 class TF_PesquisaGlobal2 : public QDialog {
-    Q_OBJECT
-};
-
-class TF_PesquisaGlobal5 : public QDialog {
     Q_OBJECT
 };
 
@@ -39,7 +36,7 @@ QDialog* createPesquisaGlobal2() {
 }
 
 QDialog* createPesquisaGlobal5() {
-    return create<TF_PesquisaGlobal5>("F_PesquisaGlobal5");
+    return create<lookup::TF_PesquisaGlobal5>("F_PesquisaGlobal5");
 }
 
 QDialog* createPesquisaGlobal5Report() {

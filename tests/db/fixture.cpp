@@ -43,7 +43,7 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void setRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QByteArray password(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
-    if (password != "ROLEPW1") {
+    if (password != "ROLEPW1" && password != "9E9ROLE") {
         sqlite3_result_error(ctx, "ORA-01979: missing or invalid password for role 'VAREK_USER'",
                              -1);
         return;

@@ -1,6 +1,7 @@
 // The grid model reads rows on demand.
 
 #include "fixture.h"
+#include "platform/core/dispatch.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
 
@@ -62,6 +63,29 @@ TEST_F(ModelTest, FollowsEditsAndClosing) {
     q.close();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
+}
+
+} // namespace
+} // namespace dbtest
+
+namespace dbtest {
+namespace {
+
+TEST_F(ModelTest, ARowThatFailsToReadGoesToTheExceptionHandler) {
+    db::Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.setSqlText(QStringLiteral("SELECT 1 / (3 - ID) FROM VAREK.A ORDER BY ID"));
+    q.open();
+    db::QueryModel model;
+    model.setQuery(&q);
+    QStringList errors;
+    core::setExceptionHandler(
+        [&](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    core::setExceptionHandler({});
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("ORA-01476: divisor is equal to zero")});
 }
 
 } // namespace

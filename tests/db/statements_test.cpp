@@ -634,6 +634,10 @@ TEST_F(StatementsTest, SessionSetUp) {
     EXPECT_TRUE(errorOf(QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY WRONG"))
                     .startsWith(QLatin1String("ORA-01979")));
     exec(QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY ROLEPW1"));
+    // Deployment passwords are letters and digits and may begin with a digit.
+    exec(QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY 9E9ROLE"));
+    EXPECT_TRUE(errorOf(QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY 9E9 ROLE"))
+                    .startsWith(QLatin1String("ORA-00933")));
     exec(QStringLiteral("BEGIN VAREK.SET_NLS_PARAMETERS; END;"));
     exec(QStringLiteral("BEGIN VAREK.PKG_TESTE.GRAVA(:empresa); END;"),
          {{"empresa", core::Variant(3.0)}});

@@ -31,29 +31,39 @@ using frametest::ScopedEnv;
 
 const core::DateTime kLocalNow = core::DateTime::fromDateTime(2026, 1, 15, 12, 0, 0);
 
-// SYSDATE of every connection: the fixed local time plus the ERP database's clock offset, so
-// that the offsets at the 0.125-day boundary are exact.
+// SYSDATE of every connection: the fixed local time plus the ERP database's clock offset as
+// the connection opens, so that the offsets at the 0.125-day boundary are exact.
 void installFixedServerClock() {
     static const bool installed = [] {
-        db::addConnectionHook([](sqlite3* connection, const db::ConnectParams&) {
+        db::addConnectionHook([](sqlite3* connection, const db::ConnectParams& params) {
+            sqlite3* file = nullptr;
+            sqlite3_open_v2(QFile::encodeName(params.serverName()).constData(), &file,
+                            SQLITE_OPEN_READONLY, nullptr);
+            const qint64 offset =
+                erpdb::setting(file, QString::fromLatin1(erpdb::kClockOffsetSetting)).toLongLong();
+            sqlite3_close(file);
+            auto* server = new QByteArray(kLocalNow.toQDateTime()
+                                              .addSecs(offset)
+                                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                              .toUtf8());
             sqlite3_create_function_v2(
-                connection, "ORA_SYSDATE", 0, SQLITE_UTF8, nullptr,
+                connection, "ORA_SYSDATE", 0, SQLITE_UTF8, server,
                 [](sqlite3_context* context, int, sqlite3_value**) {
-                    sqlite3* db = sqlite3_context_db_handle(context);
-                    const qint64 offset =
-                        erpdb::setting(db, QString::fromLatin1(erpdb::kClockOffsetSetting))
-                            .toLongLong();
-                    const QByteArray text = kLocalNow.toQDateTime()
-                                                .addSecs(offset)
-                                                .toString("yyyy-MM-dd HH:mm:ss")
-                                                .toUtf8();
-                    sqlite3_result_text(context, text.constData(), -1, SQLITE_TRANSIENT);
+                    const auto* text = static_cast<const QByteArray*>(sqlite3_user_data(context));
+                    sqlite3_result_text(context, text->constData(), -1, SQLITE_TRANSIENT);
                 },
-                nullptr, nullptr, nullptr);
+                nullptr, nullptr, [](void* text) { delete static_cast<QByteArray*>(text); });
         });
         return true;
     }();
     (void)installed;
+}
+
+// A deep copy: the plug-in's literal texts go away with the plug-in.
+void recordDestruction(QObject* object, QStringList& destroyed) {
+    QObject::connect(object, &QObject::destroyed, [&destroyed](QObject* o) {
+        destroyed << QString::fromUtf8(o->objectName().toUtf8());
+    });
 }
 
 QWidget* findWindow(const QString& name) {
@@ -92,9 +102,18 @@ protected:
               return core::ui::Ok;
           }}) {
         installFixedServerClock();
+        hostDatabase_.setDatabaseName(QStringLiteral("Host_Base"));
+        connectHost();
+    }
+
+    // Opens the host's connection (anew) and prepares its session as the host does. A former
+    // connection stays open: the plug-in may still hold it until the next DBSync.
+    void connectHost() {
+        hostDatabase_.setHandle(nullptr);
+        if (host_)
+            retired_.push_back(std::move(host_));
         host_ = db::Connection::open(db::Session::defaultSession(),
                                      db::ConnectParams(erp_.connectLines()));
-        hostDatabase_.setDatabaseName(QStringLiteral("Host_Base"));
         hostDatabase_.setHandle(host_.get());
         run(QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY ") +
             QString::fromLatin1(ErpFixture::kRolePassword));
@@ -177,6 +196,7 @@ protected:
     ScopedEnv role_;
     QStringList messages_;
     core::ui::ScopedResponders responders_;
+    std::vector<std::unique_ptr<db::Connection>> retired_;
     std::unique_ptr<db::Connection> host_;
     db::Database hostDatabase_;
     void* library_ = nullptr;
@@ -199,11 +219,12 @@ TEST_F(Plugin, LoadCreatesTheLongLivedObjectsAndUnloadFreesThemInOrder) {
         QWidget* window = findWindow(QString::fromLatin1(name));
         ASSERT_NE(window, nullptr) << name;
         EXPECT_FALSE(window->isVisible()) << name;
-        EXPECT_EQ(QString::fromLatin1(window->metaObject()->className()),
+        // Window classes may live in their family's namespace (lookup::TF_PesquisaGlobal5).
+        EXPECT_EQ(QString::fromLatin1(window->metaObject()->className())
+                      .section(QStringLiteral("::"), -1),
                   QString::fromLatin1(name).replace(0, 1, QStringLiteral("TF")))
             << name;
-        QObject::connect(window, &QObject::destroyed,
-                         [&destroyed](QObject* o) { destroyed << o->objectName(); });
+        recordDestruction(window, destroyed);
     }
 
     dbSync();
@@ -213,8 +234,7 @@ TEST_F(Plugin, LoadCreatesTheLongLivedObjectsAndUnloadFreesThemInOrder) {
     EXPECT_EQ(countWindows(QStringLiteral("F_RConferenciaAnaliticaEntradas")), 2);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QLatin1String("F_RConferenciaAnaliticaEntradas"))
-            QObject::connect(widget, &QObject::destroyed,
-                             [&destroyed](QObject* o) { destroyed << o->objectName(); });
+            recordDestruction(widget, destroyed);
     }
 
     libExit();
@@ -246,11 +266,12 @@ TEST_F(Plugin, ModalReportChecksTheServerClockStrictly) {
         {-10801, true, false}, {10801, false, true}, {-10801, false, true},
     };
     load();
-    dbSync();
     const core::ScopedClock clock(kLocalNow);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << (c.modal ? " modal" : " non-modal"));
         erp_.setClockOffset(c.offset);
+        connectHost();
+        dbSync();
         messages_.clear();
         if (c.modal) {
             const QString shown = openModal();
@@ -258,14 +279,20 @@ TEST_F(Plugin, ModalReportChecksTheServerClockStrictly) {
             EXPECT_EQ(messages_, c.shown ? QStringList() : QStringList({warning}));
             EXPECT_EQ(countWindows(QStringLiteral("F_RConferenciaAnaliticaEntradas")), 0);
         } else {
+            const int before = countWindows(QStringLiteral("F_RConferenciaAnaliticaEntradas"));
             report_(nullptr, false);
-            QWidget* window = findWindow(QStringLiteral("F_RConferenciaAnaliticaEntradas"));
+            EXPECT_EQ(countWindows(QStringLiteral("F_RConferenciaAnaliticaEntradas")), before + 1);
+            QWidget* window = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == QLatin1String("F_RConferenciaAnaliticaEntradas") &&
+                    widget->isVisible())
+                    window = widget;
+            }
             ASSERT_NE(window, nullptr);
-            EXPECT_TRUE(window->isVisible());
             EXPECT_TRUE(messages_.isEmpty());
             window->close();
             EXPECT_FALSE(window->isVisible());
-            EXPECT_EQ(findWindow(QStringLiteral("F_RConferenciaAnaliticaEntradas")), window);
+            EXPECT_EQ(countWindows(QStringLiteral("F_RConferenciaAnaliticaEntradas")), before + 1);
         }
     }
 }

@@ -23,6 +23,7 @@ enum Fornecedor {
     ZetaMista = 8, // "Zeta Mista", NULL
 };
 inline constexpr int kFornecedores = 8;
+/// VAREK_MAT.MEDIDA (N, TEXTO): N = 1..300, TEXTO the number as text except 'x' in row 200.
 /// Rows of VAREK_MAT.NUMERO (N = 1..kNumeros).
 inline constexpr int kNumeros = 100000;
 

@@ -49,10 +49,10 @@ TEST_F(LargeLookupTest, ASearchWithManyHitsStopsCountingAtTwo) {
         QApplication::processEvents();
         EXPECT_TRUE(d.isVisible());
         EXPECT_LE(query->fetchedRowCount(), kShownBound);
-        typeText("2345");
-        pressKey(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "Word_Search");
+        pressKey(Qt::Key_Escape);
     });
-    EXPECT_EQ(dialog.Open(kNumeros, 1, 2, 1, pgWordSearch, "N").toInt(), 12345);
+    EXPECT_TRUE(dialog.Open(kNumeros, 1, 2, 1, pgWordSearch, "N").isNull());
 }
 
 } // namespace

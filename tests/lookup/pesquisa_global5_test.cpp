@@ -3,6 +3,7 @@
 #include "lookup_fixture.h"
 #include "modal.h"
 #include "platform/core/dispatch.h"
+#include "platform/core/errors.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 
@@ -12,10 +13,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <ostream>
 
 namespace lookup::test {
 namespace {
@@ -115,6 +118,17 @@ TEST_F(PesquisaGlobal5Test, ConfirmingANullFieldOrAnEmptyListReturnsNull) {
     });
     EXPECT_TRUE(
         dialog.Open(kSqlFornecedores + " WHERE CODIGO < 0", 1, 1, 1, pgSingle, {}).isNull());
+}
+
+TEST_F(PesquisaGlobal5Test, AResultColumnOutsideTheResultRaisesAClearError) {
+    whenModal([&](QDialog&) { pressKey(Qt::Key_Return); });
+    try {
+        dialog.Open(kSqlFornecedores, 4, 1, 1, pgSingle, {});
+        ADD_FAILURE() << "no error";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.message().contains("4")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(query().active());
 }
 
 TEST_F(PesquisaGlobal5Test, DoubleClickOnTheGridConfirms) {
@@ -229,12 +243,13 @@ TEST_F(PesquisaGlobal5Test, CallerOrderByAndRowidColumn) {
         EXPECT_EQ(columns.currentText(), "NOME");
         EXPECT_EQ(child<QComboBox>("ComboBox2").currentText(), "Finalizado");
         EXPECT_EQ(titles(), QStringList({"CODIGO", "NOME"}));
-        // The caller's order holds until a title is clicked.
-        EXPECT_EQ(cell(0, 1), "Zeta Mista");
+        // The caller's order (nulls first when descending) holds until a title is clicked.
+        EXPECT_EQ(cell(0, 0), "7");
+        EXPECT_EQ(cell(1, 1), "Zeta Mista");
         search("a");
         EXPECT_EQ(titles(), QStringList({"CODIGO", "NOME"}));
         EXPECT_EQ(cell(0, 1), "Zeta Mista");
-        EXPECT_EQ(cell(1, 1), "GAMA LTDA");
+        EXPECT_EQ(cell(1, 1), "O'NEIL & CIA");
         grid().setFocus();
         pressKey(Qt::Key_Down);
         pressKey(Qt::Key_Return);
@@ -242,7 +257,7 @@ TEST_F(PesquisaGlobal5Test, CallerOrderByAndRowidColumn) {
     const core::Variant code =
         dialog.Open("SELECT ROWID, CODIGO, NOME FROM VAREK_MAT.FORNECEDOR ORDER BY NOME DESC", 2, 3,
                     2, pgWordSearch, {});
-    EXPECT_EQ(code.toInt(), Gama);
+    EXPECT_EQ(code.toInt(), ONeil);
     EXPECT_EQ(searchColumns, QStringList({"CODIGO", "NOME"}));
 }
 
@@ -251,6 +266,10 @@ struct CaseModeCase {
     const char* text;
     int found; // 0: no row
 };
+
+void PrintTo(const CaseModeCase& c, std::ostream* os) {
+    *os << c.radio << " " << c.text;
+}
 
 class CaseModeTest : public PesquisaGlobal5Test,
                      public ::testing::WithParamInterface<CaseModeCase> {};
@@ -343,23 +362,26 @@ TEST_F(PesquisaGlobal5Test, ReusedInstanceKeepsTextCaseAndGeometryButNotTheFilte
 
 TEST_F(PesquisaGlobal5Test, ARefusedSearchGoesToTheExceptionHandlerAndTheDialogStays) {
     QStringList errors;
-    core::setExceptionHandler(
-        [&](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    core::setExceptionHandler([&](const std::exception& e) { errors << core::messageOf(e); });
+    const auto restore = qScopeGuard([] { core::setExceptionHandler({}); });
     whenModal([&](QDialog& d) {
-        child<QComboBox>("ComboBox1").setCurrentText("CODIGO");
-        child<QComboBox>("ComboBox2").setCurrentText("<");
-        search("abc");
+        // Row 200, past what the grid shows, cannot be computed: a search that scans it fails.
+        child<QComboBox>("ComboBox2").setCurrentText("=");
+        search("0");
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(query().active());
-        child<QComboBox>("ComboBox2").setCurrentText("=");
-        search("2");
+        // The next search replaces the failed filter.
+        child<QComboBox>("ComboBox1").setCurrentText("N");
+        search("7");
     });
-    const core::Variant code = openSearch();
-    core::setExceptionHandler({});
+    EXPECT_EQ(dialog
+                  .Open("SELECT N, TO_NUMBER(TEXTO) AS V FROM VAREK_MAT.MEDIDA", 1, 2, 1,
+                        pgWordSearch, {})
+                  .toInt(),
+              7);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith("ORA-01722")) << errors.first().toStdString();
-    EXPECT_EQ(code.toInt(), Beta);
 }
 
 TEST_F(PesquisaGlobal5Test, ARefusedStatementRaisesWithoutShowingTheDialog) {

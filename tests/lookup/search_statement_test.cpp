@@ -2,6 +2,8 @@
 #include "lookup/search_statement.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 namespace lookup {
 namespace {
@@ -12,6 +14,15 @@ struct PredicateCase {
     const char* comparison;
     const char* value;
 };
+
+// Readable test names: control characters shown as '?'.
+void PrintTo(const PredicateCase& c, std::ostream* os) {
+    std::string value = c.valor;
+    for (char& ch : value)
+        if (static_cast<unsigned char>(ch) < ' ')
+            ch = '?';
+    *os << c.operador << " [" << value << "]";
+}
 
 class PredicadoTest : public ::testing::TestWithParam<PredicateCase> {};
 

@@ -95,6 +95,21 @@ TEST_F(ViewerTest, GenerateAgainStartsFromScratch) {
     EXPECT_EQ(viewer.absolutePageNo(), 1);
 }
 
+TEST_F(ViewerTest, CachedPagesAreShownWithoutProducingAgain) {
+    report.cachePages = true;
+    viewer.generate();
+    viewer.gotoPage(2); // not complete yet: a new generate() produces again
+    details = 0;
+    viewer.generate();
+    EXPECT_GT(details, 0);
+    viewer.lastPage();
+    details = 0;
+    viewer.generate();
+    EXPECT_EQ(details, 0);
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(viewer.pageCount(), 30);
+}
+
 TEST_F(ViewerTest, ZoomAndScrollBars) {
     viewer.generate();
     const double pageWidth = viewer.pixelsPerMm();

@@ -69,10 +69,6 @@ FieldType fieldTypeOf(SqlType type) {
     return FieldType::Unknown;
 }
 
-int TableInfo::indexOf(const QString& upperName) const {
-    return static_cast<int>(columns.indexOf(upperName));
-}
-
 Context& Context::of(sqlite3* connection) {
     QMutexLocker lock(&registryMutex);
     auto it = registry().find(connection);

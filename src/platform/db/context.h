@@ -26,7 +26,6 @@ struct TableInfo {
     /// Column names, upper case, in table order.
     QStringList columns;
     std::vector<SqlType> types;
-    int indexOf(const QString& upperName) const;
 };
 
 class Context {
@@ -35,7 +34,6 @@ public:
     /// functions on it and makes LIKE case-sensitive as in Oracle.
     static Context& of(sqlite3* connection);
 
-    sqlite3* connection() const { return db_; }
     SessionState state;
 
     /// The columns of a table or view by its SQLite name (temp tables first); nullptr when

@@ -212,6 +212,16 @@ private:
                     pw.kind != TokenKind::Number)
                     fail("ORA-00988: missing or invalid password(s)");
                 st.password = pw.kind == TokenKind::QuotedIdentifier ? pw.text : pw.text.toUpper();
+                // A password may begin with digits ("9ABC"), which tokenize as a number
+                // followed by a word written against it.
+                int end = pw.position + static_cast<int>(pw.text.size());
+                while (pw.kind == TokenKind::Number &&
+                       (peek().kind == TokenKind::Identifier || peek().kind == TokenKind::Number) &&
+                       peek().position == end) {
+                    const Token& rest = take();
+                    st.password += rest.text.toUpper();
+                    end = rest.position + static_cast<int>(rest.text.size());
+                }
             }
         } else if (t.isWord("COMMIT") || t.isWord("ROLLBACK")) {
             take();

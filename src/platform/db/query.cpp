@@ -322,12 +322,21 @@ int Query::fetchMore(int count) {
         return 0;
     const int first = fetchedRowCount();
     int read = 0;
-    while (read < count && cursor_->step()) {
-        fetchRow();
-        ++read;
+    auto announce = [&] {
+        if (read > 0)
+            emit rowsFetched(first, first + read - 1);
+    };
+    try {
+        while (read < count && cursor_->step()) {
+            fetchRow();
+            ++read;
+        }
+    } catch (...) {
+        // The rows read before the failure stay readable.
+        announce();
+        throw;
     }
-    if (read > 0)
-        emit rowsFetched(first, first + read - 1);
+    announce();
     return read;
 }
 
@@ -360,7 +369,7 @@ void Query::execSql() {
     Connection& connection = *db.handle();
     sqlite3* handle = connection.sqlite();
     const Translation translation = translate(handle, sqlText(), bindTypesOf(params_));
-    const bool unit = translation.isBlock && sqlite3_get_autocommit(handle);
+    const bool unit = translation.isBlock;
     if (unit)
         sqlite3_exec(handle, "SAVEPOINT ora_block", nullptr, nullptr, nullptr);
     int changed = 0;

@@ -1,5 +1,6 @@
 #include "query_model.h"
 
+#include "platform/core/dispatch.h"
 #include "query.h"
 
 namespace db {
@@ -83,8 +84,9 @@ bool QueryModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void QueryModel::fetchMore(const QModelIndex& parent) {
+    // The view calls this from its event handling: a failing row goes to the dispatch.
     if (canFetchMore(parent))
-        query_->fetchMore(kFetchBlock);
+        core::dispatch([this] { query_->fetchMore(kFetchBlock); });
 }
 
 int QueryModel::fieldIndex(int column) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dispatcher.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -7,8 +9,6 @@
 #include <QStringList>
 
 namespace lang {
-
-class Dispatcher;
 
 /// A window's translation component: texts of its objects' properties, and named strings, in
 /// each language (index 0 = language 1). Bound to a dispatcher, it follows its language.

@@ -113,6 +113,7 @@ void Paginator::put(Block&& block) {
 
 void Paginator::startPage() {
     page_ = Page{};
+    page_.items.reserve(lastPageItems_);
     page_.number = ++pageCount_;
     page_.size = report_.page.pageSize();
     pageOpen_ = true;
@@ -133,6 +134,7 @@ void Paginator::endPage() {
             put(std::move(*block));
     }
     pageOpen_ = false;
+    lastPageItems_ = page_.items.size();
     ready_.push_back(std::move(page_));
 }
 

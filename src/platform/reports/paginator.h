@@ -39,6 +39,7 @@ private:
     Page page_;
     bool pageOpen_ = false;
     int pageCount_ = 0;
+    std::size_t lastPageItems_ = 0; // pages are alike: reserve as much as the last one took
     double cursor_ = 0;
     double bodyTop_ = 0;
     double bodyBottom_ = 0;

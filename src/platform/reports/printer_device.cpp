@@ -13,6 +13,27 @@
 
 namespace reports {
 
+namespace {
+
+// The paper bins Qt can name; any other bin name leaves the printer's own choice.
+void choosePaperSource(QPrinter& printer, const QString& bin) {
+    static const std::pair<const char*, QPrinter::PaperSource> bins[] = {
+        {"Auto", QPrinter::Auto},
+        {"Upper", QPrinter::Upper},
+        {"Lower", QPrinter::Lower},
+        {"Middle", QPrinter::Middle},
+        {"Manual", QPrinter::Manual},
+        {"Envelope", QPrinter::Envelope},
+        {"Cassette", QPrinter::Cassette},
+        {"Tractor", QPrinter::Tractor},
+        {"Large Capacity", QPrinter::LargeCapacity}};
+    for (const auto& [name, source] : bins)
+        if (bin.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            printer.setPaperSource(source);
+}
+
+} // namespace
+
 int printToPrinter(Report& report) {
     QPrinter printer(QPrinter::HighResolution);
     const QString redirect = qEnvironmentVariable(printerPdfSetting);
@@ -23,6 +44,7 @@ int printToPrinter(Report& report) {
                0) {
         printer.setPrinterName(report.page.printerName);
     }
+    choosePaperSource(printer, report.page.binName);
     printer.setDocName(report.page.documentName);
     printer.setDuplex(report.page.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
     printer.setFullPage(true);

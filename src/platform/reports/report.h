@@ -23,6 +23,7 @@ struct PageSetup {
     Orientation orientation = Orientation::Portrait;
     QMarginsF margins{6.35, 6.35, 6.35, 6.35};
     QString printerName = QStringLiteral("Default");
+    /// Paper bin ("Default": the printer's choice; "Upper", "Lower", "Manual", ...).
     QString binName = QStringLiteral("Default");
     bool duplex = false;
     QString documentName = QStringLiteral("Report");
@@ -72,6 +73,7 @@ public:
     /// Output file of the PDF file device.
     QString textFileName;
     bool showPrintDialog = true;
+    /// A viewer keeps the pages of a complete production and shows them again.
     bool cachePages = false;
     /// Runs once at the start of every production.
     std::function<void()> beforePrint;

@@ -23,6 +23,7 @@ ScreenDevice::~ScreenDevice() = default;
 void ScreenDevice::start(Report& report) {
     stop();
     pages_.clear();
+    report_ = &report;
     filler_ = std::make_unique<Filler>(report);
     makePage();
     if (filler_)

@@ -34,6 +34,8 @@ public:
     const Page& page(int index) const { return pages_.at(index); }
     bool isComplete() const { return !filler_; }
     bool isGenerating() const { return filler_ != nullptr; }
+    /// The report of the last production, or null.
+    const Report* report() const { return report_; }
 
 signals:
     /// More pages were made; count is the total so far.
@@ -46,6 +48,7 @@ private:
     bool makePage();
 
     std::unique_ptr<Filler> filler_;
+    const Report* report_ = nullptr;
     std::vector<Page> pages_;
     QTimer timer_;
 };

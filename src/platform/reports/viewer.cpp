@@ -41,6 +41,11 @@ void Viewer::generate() {
     if (!report_)
         return;
     pageNo_ = 0;
+    if (report_->cachePages && device_->report() == report_ && device_->isComplete() &&
+        device_->pageCount() > 0) {
+        showPage(1);
+        return;
+    }
     device_->start(*report_);
     if (pageNo_ == 0 && device_->pageCount() > 0)
         showPage(1);

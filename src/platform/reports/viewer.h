@@ -25,7 +25,8 @@ public:
     Report* report() const { return report_; }
 
     /// Produces the report again from scratch into the viewer's screen device and shows its
-    /// first page; later pages are made while the event loop runs.
+    /// first page; later pages are made while the event loop runs. A report with cachePages
+    /// whose production in this viewer is complete is shown from its kept pages.
     void generate();
     /// Prints the report on the printer (a new production).
     void print();

@@ -1,0 +1,46 @@
+#pragma once
+// An ERP database whose prepared session is the library's "Data_Base", a log of the statements
+// that session runs, recorded message boxes, and a watch over the modal windows that open.
+
+#include "platform/core/format_settings.h"
+#include "platform/core/ui.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "support/erpdb_fixture.h"
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+
+class QWidget;
+
+class ErrorsTest : public ::testing::Test {
+protected:
+    ErrorsTest();
+    ~ErrorsTest() override;
+
+    /// Company 1 "Empresa Teste" exists; the session's current company is `company`.
+    void connect(int company = 1, bool prepare = true);
+    /// Runs SQLite statements on the session's own connection (its private tables).
+    void execOnSession(const QString& sql);
+    void addInconsistency(int company, const QDate& date, qint64 chave, const QString& especie,
+                          const QString& documento, const QString& descricao);
+    /// Rows now in the session's inconsistency table.
+    int inconsistencyRows();
+    /// The logged statements that contain `needle`.
+    QStringList statements(const QString& needle) const;
+
+    /// Runs `action`; every modal window that opens meanwhile is handed to `onModal` (which may
+    /// close it) and closed if still open. Returns the object names of those windows.
+    QStringList modalsDuring(const std::function<void()>& action,
+                             const std::function<void(QWidget*)>& onModal = {});
+
+    erpdb::test::ErpDatabase erp_;
+    core::ScopedFormatSettings settings_;
+    QStringList messages_;
+    core::ui::ScopedResponders responders_;
+    std::unique_ptr<db::Connection> connection_;
+    db::Database database_;
+    QStringList log_;
+};

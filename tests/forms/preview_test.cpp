@@ -1,0 +1,250 @@
+// The preview window opened through the print form base, driven by real keys inside its modal
+// loop: generation once, go-to-page, the page keys, the zoom list and the shortcuts.
+
+#include "forms/numedit.h"
+#include "forms/preview.h"
+#include "forms/print_form.h"
+#include "platform/core/dispatch.h"
+#include "platform/core/errors.h"
+#include "platform/core/format_settings.h"
+#include "platform/reports/pipeline.h"
+#include "platform/reports/printer_device.h"
+#include "platform/reports/report.h"
+#include "platform/reports/viewer.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using forms::TF_Preview;
+using reports::Viewer;
+
+namespace {
+
+class PreviewTest : public ::testing::Test {
+protected:
+    PreviewTest() : rows_(QStringList{"ID"}) {
+        // 12 detail rows of 5 mm per page under a 20 mm header: 600 rows make several pages.
+        for (int id = 1; id <= 600; ++id)
+            rows_.append({core::Variant(id)});
+        report.pipeline = &pipeline_;
+        report.beforePrint = [this] {
+            ++productions;
+        };
+        report.addBand(reports::BandKind::Header, "header", 20)
+            .add<reports::Label>("head", QRectF(0, 0, 40, 4), "HEAD");
+        report.addBand(reports::BandKind::Detail, "detail", 5)
+            .add<reports::DBText>("id", QRectF(0, 0, 20, 4), "ID");
+        report.addBand(reports::BandKind::Footer, "footer", 10)
+            .add<reports::SystemVariable>("page", QRectF(100, 0, 20, 4),
+                                          reports::SystemVariable::Variable::PageNumber);
+    }
+
+    // Opens the preview the way the print form does and runs `body` inside its modal loop;
+    // the window is closed afterwards in every case.
+    void inPreview(const std::function<void(TF_Preview&)>& body) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            TF_Preview* preview = forms::F_Preview;
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+            ran = true;
+            body(*preview);
+            preview->close();
+        });
+        form.Preview(&form, report);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(forms::F_Preview, nullptr);
+    }
+
+    // Chooses a zoom item as the user does: Ctrl+Z, F4 opens the list, arrows, Enter.
+    static void chooseZoom(TF_Preview& preview, const QString& item) {
+        QComboBox* zoom = preview.AdrockComboBox1;
+        const int target = zoom->findText(item);
+        ASSERT_GE(target, 0);
+        QTest::keyClick(&preview, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(zoom->hasFocus());
+        QTest::keyClick(zoom, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QAbstractItemView* list = zoom->view();
+        for (int i = zoom->currentIndex(); i < target; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        for (int i = zoom->currentIndex(); i > target; --i)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_EQ(zoom->currentText(), item);
+        EXPECT_TRUE(preview.NumEdit1->hasFocus());
+    }
+
+    static void waitUntilComplete(Viewer& viewer) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer.isGenerating(); }, 5000));
+    }
+
+    int productions = 0;
+    reports::Report report;
+    forms::TF_Print_Form5 form;
+
+private:
+    core::ScopedFormatSettings settings_{core::FormatSettings::brazilian()};
+    reports::MemoryRowSource rows_;
+    reports::DataPipeline pipeline_{rows_};
+};
+
+TEST_F(PreviewTest, GeneratesOnceWhenThePageBoxFirstTakesTheFocus) {
+    inPreview([&](TF_Preview& preview) {
+        EXPECT_TRUE(preview.NumEdit1->hasFocus());
+        EXPECT_TRUE(preview.Executed());
+        EXPECT_EQ(productions, 1);
+        EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 1);
+        EXPECT_EQ(preview.AdrockComboBox1->currentIndex(), 0);
+
+        // Leaving the box and coming back produces nothing again.
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
+        EXPECT_TRUE(preview.AdrockComboBox1->hasFocus());
+        QTest::keyClick(&preview, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(preview.NumEdit1->hasFocus());
+        EXPECT_EQ(productions, 1);
+
+        waitUntilComplete(*preview.ppViewer1);
+        EXPECT_EQ(preview.L_Status->text(), preview.ppViewer1->statusText());
+        EXPECT_TRUE(preview.L_Status->text().startsWith(QString::fromUtf8("Página 1 de ")));
+    });
+    // A new showing produces again.
+    inPreview([&](TF_Preview&) { EXPECT_EQ(productions, 2); });
+}
+
+TEST_F(PreviewTest, EnterInThePageBoxGoesToThePageTyped) {
+    inPreview([&](TF_Preview& preview) {
+        QTest::keyClicks(preview.NumEdit1, QStringLiteral("3"));
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+        EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 3);
+        EXPECT_EQ(preview.NumEdit1->Value(), 3);
+        EXPECT_TRUE(preview.NumEdit1->hasFocus());
+
+        // Leaving the box goes to the page typed as well; the buttons keep the box in step.
+        preview.NumEdit1->selectAll();
+        QTest::keyClicks(preview.NumEdit1, QStringLiteral("2"));
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
+        EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 2);
+        QTest::mouseClick(preview.SpeedButton5, Qt::LeftButton);
+        EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 3);
+        EXPECT_EQ(preview.NumEdit1->Value(), 3);
+    });
+}
+
+TEST_F(PreviewTest, PageKeysCrossPagesAtTheEdges) {
+    inPreview([&](TF_Preview& preview) {
+        Viewer& viewer = *preview.ppViewer1;
+        QScrollBar* v = viewer.verticalScrollBar();
+        // "100%" makes the page taller than the window.
+        chooseZoom(preview, QStringLiteral("100%"));
+        ASSERT_GT(v->maximum(), 10 * v->singleStep());
+
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Down);
+        EXPECT_EQ(v->value(), v->singleStep());
+        QTest::keyClick(preview.NumEdit1, Qt::Key_PageDown);
+        EXPECT_EQ(v->value(), 11 * v->singleStep());
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        QTest::keyClick(preview.NumEdit1, Qt::Key_End);
+        EXPECT_EQ(v->value(), v->maximum());
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+
+        // At the bottom, Page Down shows the top of the next page ...
+        QTest::keyClick(preview.NumEdit1, Qt::Key_PageDown);
+        EXPECT_EQ(viewer.absolutePageNo(), 2);
+        EXPECT_EQ(v->value(), 0);
+        EXPECT_EQ(preview.NumEdit1->Value(), 2);
+        // ... and at the top, Page Up the bottom of the previous one.
+        QTest::keyClick(preview.NumEdit1, Qt::Key_PageUp);
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        EXPECT_EQ(v->value(), v->maximum());
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Home);
+        EXPECT_EQ(v->value(), 0);
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+
+        QTest::keyClick(preview.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_FALSE(viewer.isGenerating());
+        EXPECT_EQ(viewer.absolutePageNo(), viewer.pageCount());
+        EXPECT_GT(viewer.pageCount(), 3);
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        // Another modifier with Ctrl is no page jump.
+        QTest::keyClick(preview.NumEdit1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        EXPECT_EQ(v->value(), v->maximum());
+    });
+}
+
+TEST_F(PreviewTest, ZoomItemsSetTheViewer) {
+    inPreview([&](TF_Preview& preview) {
+        Viewer& viewer = *preview.ppViewer1;
+        auto choose = [&](const QString& item) {
+            chooseZoom(preview, item);
+        };
+        EXPECT_EQ(viewer.zoomSetting(), Viewer::ZoomSetting::PageWidth);
+
+        choose(QStringLiteral("Tamanho Normal"));
+        const double normal = viewer.pixelsPerMm();
+        EXPECT_EQ(viewer.zoomSetting(), Viewer::ZoomSetting::Percentage);
+        EXPECT_EQ(viewer.zoomPercentage(), 100);
+        choose(QStringLiteral("50%"));
+        EXPECT_EQ(viewer.zoomPercentage(), 50);
+        choose(QStringLiteral("100%"));
+        EXPECT_EQ(viewer.zoomPercentage(), 100);
+        EXPECT_DOUBLE_EQ(viewer.pixelsPerMm(), normal);
+        choose(QString::fromUtf8("Página Inteira"));
+        EXPECT_EQ(viewer.zoomSetting(), Viewer::ZoomSetting::WholePage);
+        choose(QString::fromUtf8("Largura da Página"));
+        EXPECT_EQ(viewer.zoomSetting(), Viewer::ZoomSetting::PageWidth);
+    });
+}
+
+TEST_F(PreviewTest, CtrlPPrintsAndEscCloses) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printer.pdf"));
+    qputenv(reports::printerPdfSetting, pdf.toLocal8Bit());
+    bool closedByEsc = false;
+    QTimer::singleShot(0, [&] {
+        TF_Preview* preview = forms::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+        QTest::keyClick(preview->NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+        closedByEsc = !preview->isVisible();
+        if (!closedByEsc)
+            preview->close();
+    });
+    form.Preview(&form, report);
+    qunsetenv(reports::printerPdfSetting);
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(forms::F_Preview, nullptr);
+    EXPECT_EQ(productions, 2);
+}
+
+TEST_F(PreviewTest, GenerationErrorReachesTheHandlerAndTheWindowStaysUsable) {
+    QStringList errors;
+    core::setExceptionHandler([&](const std::exception& e) { errors.append(e.what()); });
+    report.beforePrint = [] {
+        throw core::Error(QStringLiteral("falha na geração"));
+    };
+    inPreview([&](TF_Preview& preview) {
+        EXPECT_TRUE(preview.isVisible());
+        EXPECT_EQ(preview.ppViewer1->pageCount(), 0);
+        // Going to a page of an empty viewer does nothing.
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+        EXPECT_EQ(preview.ppViewer1->absolutePageNo(), 0);
+    });
+    core::setExceptionHandler({});
+    EXPECT_EQ(errors, QStringList({QString::fromUtf8("falha na geração")}));
+}
+
+} // namespace

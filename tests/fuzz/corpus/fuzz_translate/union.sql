@@ -1,0 +1,1 @@
+select * from (select id "C", nvl(nome,'') n from varek.a union all select 0, '< Todos >' from dual) order by "C"
