@@ -1,6 +1,5 @@
 #include "window_fixture.h"
 
-#include "erpdb/erpdb.h"
 #include "frame/globals.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
@@ -11,12 +10,6 @@
 #include <QTest>
 
 namespace reporttest {
-
-namespace {
-
-const QString kRolePassword = QStringLiteral("RELATORIO_TESTE_1");
-
-} // namespace
 
 void addFixtureRows(erpdb::test::ErpDatabase& erp) {
     erp.exec(QStringLiteral(R"(
@@ -74,9 +67,6 @@ FilterWindowTest::FilterWindowTest()
       }}) {
     addFixtureRows(erp);
     anaPassword_ = erp.addUser(QStringLiteral("ANA"));
-    // SET ROLE takes the password as an identifier, which must not start with a digit as the
-    // fixture's random one may.
-    erpdb::setRolePassword(erp.admin(), QString::fromLatin1(erpdb::kRole), kRolePassword);
     core::setExceptionHandler(
         [this](const std::exception& error) { errors << core::messageOf(error); });
 }
@@ -93,7 +83,7 @@ void FilterWindowTest::openWindow(const QString& user) {
     settings.serverName = erp.path();
     settings.userName = user;
     settings.password = user == erp.userName() ? erp.userPassword() : anaPassword_;
-    settings.rolePassword = kRolePassword;
+    settings.rolePassword = erp.rolePassword();
     module = std::make_unique<frame::TDataModule_Library>(settings);
     pesquisa = std::make_unique<lookup::TF_PesquisaGlobal5>();
     frame::F_PesquisaGlobal5 = pesquisa.get();
