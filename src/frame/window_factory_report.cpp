@@ -1,27 +1,14 @@
-// Placeholder report window: a plain window of the right class until the report brings its
-// own.
+// The report window of the report call.
+#include "frame/data_module.h"
+#include "frame/globals.h"
+#include "report/rconferencia_analitica_entradas.h"
 #include "window_factory.h"
-
-namespace {
-
-class TF_RConferenciaAnaliticaEntradas : public QDialog {
-    Q_OBJECT
-public:
-    TF_RConferenciaAnaliticaEntradas() {
-        setWindowTitle(QStringLiteral("Conferência Analítica das Entradas"));
-    }
-};
-
-} // namespace
 
 namespace frame {
 
 QDialog* createRConferenciaAnaliticaEntradas() {
-    auto* window = new TF_RConferenciaAnaliticaEntradas;
-    window->setObjectName(QStringLiteral("F_RConferenciaAnaliticaEntradas"));
-    return window;
+    return new report::TF_RConferenciaAnaliticaEntradas(
+        nullptr, DataModule_Library ? DataModule_Library->siLangDispatcher_Main : nullptr);
 }
 
 } // namespace frame
-
-#include "window_factory_report.moc"

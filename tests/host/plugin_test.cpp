@@ -156,13 +156,16 @@ protected:
     // A modal report call; returns the name of the modal window shown, if any.
     QString openModal() {
         QString shown;
-        QObject guard;
-        QTimer::singleShot(0, &guard, [&shown] {
+        // Polled: the window may run the event loop while it is built, before it is modal.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&shown, &poll] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 shown = modal->objectName();
+                poll.stop();
                 modal->close();
             }
         });
+        poll.start(5);
         report_(nullptr, true);
         return shown;
     }

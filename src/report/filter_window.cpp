@@ -1,0 +1,227 @@
+// The report window's controls: positions, sizes, tab order, labels and design values.
+#include "forms/date_edit.h"
+#include "forms/numedit.h"
+#include "frame/data_module.h"
+#include "frame/routines.h"
+#include "platform/core/dispatch.h"
+#include "platform/db/query.h"
+#include "rconferencia_analitica_entradas.h"
+#include "report/filter_statements.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <functional>
+
+namespace report {
+
+namespace {
+
+constexpr int kEditHeight = 21;
+const QColor kNavy(0, 0, 128);
+
+QLabel* caption(const QString& text, int right, int top, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->adjustSize();
+    label->move(right - label->width(), top);
+    return label;
+}
+
+QLabel* resolvedName(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    QPalette navy = label->palette();
+    navy.setColor(QPalette::WindowText, kNavy);
+    label->setPalette(navy);
+    label->setMinimumWidth(300);
+    return label;
+}
+
+// Key-down of a control that has no event of its own, run under the dispatch.
+class KeyDownFilter : public QObject {
+public:
+    using Handler = std::function<void(int key, Qt::KeyboardModifiers modifiers)>;
+    KeyDownFilter(QObject* target, Handler handler)
+        : QObject(target), handler_(std::move(handler)) {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            core::dispatch([&] { handler_(key->key(), key->modifiers()); });
+        }
+        return false;
+    }
+
+private:
+    Handler handler_;
+};
+
+forms::TNumEdit* codeField(const QString& name, QWidget* parent) {
+    auto* edit = new forms::TNumEdit(name, parent);
+    edit->SetDecimals(0);
+    edit->SetShowSeparator(true);
+    edit->SetAlignment(forms::taRightJustify);
+    return edit;
+}
+
+forms::TSpeedButton* lookupButton(const QString& name, QStyle::StandardPixmap picture,
+                                  QWidget* parent) {
+    auto* button = new forms::TSpeedButton(name, {}, {}, parent);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIcon(parent->style()->standardIcon(picture));
+    return button;
+}
+
+} // namespace
+
+TF_RConferenciaAnaliticaEntradas::TF_RConferenciaAnaliticaEntradas(QWidget* parent,
+                                                                   lang::Dispatcher* languages)
+    : forms::TF_Print_Form5(parent, languages), Q_Empresa(new db::Query(this)) {
+    setObjectName(QStringLiteral("F_RConferenciaAnaliticaEntradas"));
+    setWindowTitle(QStringLiteral("Conferência Analítica das Entradas"));
+    setFixedSize(541, 359);
+    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
+    Q_Empresa->setDatabaseName(QString::fromLatin1(frame::TDataModule_Library::kDatabaseName));
+    Q_Empresa->setSql(filtros::empresas());
+    BuildControls();
+    BindEvents();
+    // FormCreate: the base's creation ran in its constructor.
+    cxEdtDataBase->SetDate(frame::DataHoraServidor());
+}
+
+TF_RConferenciaAnaliticaEntradas::~TF_RConferenciaAnaliticaEntradas() = default;
+
+void TF_RConferenciaAnaliticaEntradas::BuildControls() {
+    QWidget* area = ClientArea;
+    // Positions are those of the window's client area, which starts above the toolbar.
+    const int top = Panel_ToolBar->minimumHeight();
+    const auto place = [top](QWidget* widget, int left, int y, int width, int height) {
+        widget->setGeometry(left, y - top, width, height);
+    };
+    const int labelsRight = 105;
+
+    DBLookupComboBox1 = new QComboBox(area);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    place(DBLookupComboBox1, 111, 66, 340, kEditHeight);
+    caption(QStringLiteral("Empresa"), labelsRight, 69 - top, area);
+
+    NumEdit2 = codeField(QStringLiteral("NumEdit2"), area);
+    place(NumEdit2, 111, 89, 76, kEditHeight);
+    caption(QStringLiteral("Fornecedor"), labelsRight, 92 - top, area);
+    sbFornecedor =
+        lookupButton(QStringLiteral("sbFornecedor"), QStyle::SP_FileDialogContentsView, area);
+    place(sbFornecedor, 190, 89, 23, 22);
+    Label9 = resolvedName(QStringLiteral("Label9"), QStringLiteral("< Todos >"), area);
+    place(Label9, 223, 93, 300, 16);
+
+    NumEdit3 = codeField(QStringLiteral("NumEdit3"), area);
+    place(NumEdit3, 111, 112, 76, kEditHeight);
+    caption(QStringLiteral("Categoria"), labelsRight, 115 - top, area);
+    sbCategoria =
+        lookupButton(QStringLiteral("sbCategoria"), QStyle::SP_FileDialogContentsView, area);
+    place(sbCategoria, 190, 111, 23, 22);
+    Label10 = resolvedName(QStringLiteral("Label10"), QStringLiteral("< Todas >"), area);
+    place(Label10, 223, 118, 300, 16);
+
+    NumEdit5 = codeField(QStringLiteral("NumEdit5"), area);
+    place(NumEdit5, 111, 135, 76, kEditHeight);
+    caption(QStringLiteral("Nota Fiscal"), labelsRight, 138 - top, area);
+    sbNota = lookupButton(QStringLiteral("sbNota"), QStyle::SP_FileDialogContentsView, area);
+    place(sbNota, 190, 135, 23, 22);
+    Label12 = resolvedName(QStringLiteral("Label12"), QStringLiteral("< Todas >"), area);
+    place(Label12, 223, 140, 300, 16);
+
+    MemoCfop = new QPlainTextEdit(area);
+    MemoCfop->setObjectName(QStringLiteral("MemoCfop"));
+    MemoCfop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoCfop->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoCfop->setTabChangesFocus(true);
+    place(MemoCfop, 111, 157, 76, 59);
+    auto* cfopLabel = caption(QStringLiteral("CFOP"), labelsRight, 160 - top, area);
+    cfopLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    B_Cfop = lookupButton(QStringLiteral("B_Cfop"), QStyle::SP_FileDialogListView, area);
+    place(B_Cfop, 190, 158, 23, 21);
+
+    cxDateEdit1 = new forms::TDateEdit(QStringLiteral("cxDateEdit1"), area);
+    place(cxDateEdit1, 111, 217, 96, kEditHeight);
+    caption(QStringLiteral("Período"), labelsRight, 220 - top, area);
+    auto* between = new QLabel(QStringLiteral(" a "), area);
+    between->adjustSize();
+    between->move(207 + (228 - 207 - between->width()) / 2, 220 - top);
+    cxDateEdit2 = new forms::TDateEdit(QStringLiteral("cxDateEdit2"), area);
+    place(cxDateEdit2, 228, 217, 96, kEditHeight);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Filtrar Data Criação"), area);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    place(CheckBox1, 111, 241, 113, 17);
+    cxEdtDataBase = new forms::TDateEdit(QStringLiteral("cxEdtDataBase"), area);
+    place(cxEdtDataBase, 228, 239, 96, kEditHeight);
+    cxEdtDataBase->setVisible(false);
+
+    gbOpcaoImpressao = new QGroupBox(QStringLiteral("Opções de Impressão"), area);
+    gbOpcaoImpressao->setObjectName(QStringLiteral("gbOpcaoImpressao"));
+    gbOpcaoImpressao->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+    place(gbOpcaoImpressao, 110, 264, 390, 56);
+    cbIncluirLivros = new QCheckBox(
+        QStringLiteral("Exibir somente categoria com opção \"Incluir Escrituração ICMS e IPI\""),
+        gbOpcaoImpressao);
+    cbIncluirLivros->setObjectName(QStringLiteral("cbIncluirLivros"));
+    cbIncluirLivros->setStyleSheet(QStringLiteral("font-weight: normal;"));
+    cbIncluirLivros->setGeometry(15, 22, 362, 17);
+    cbIncluirLivros->setChecked(true);
+
+    QWidget* order[] = {DBLookupComboBox1, NumEdit2,    NumEdit3,  NumEdit5,      MemoCfop,
+                        cxDateEdit1,       cxDateEdit2, CheckBox1, cxEdtDataBase, cbIncluirLivros};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TF_RConferenciaAnaliticaEntradas::BindEvents() {
+    NumEdit2->OnKeyDown = [this](forms::TNumEdit& s, int& key, Qt::KeyboardModifiers m) {
+        NumEdit2KeyDown(s, key, m);
+    };
+    NumEdit3->OnKeyDown = [this](forms::TNumEdit& s, int& key, Qt::KeyboardModifiers m) {
+        NumEdit3KeyDown(s, key, m);
+    };
+    NumEdit5->OnKeyDown = [this](forms::TNumEdit& s, int& key, Qt::KeyboardModifiers m) {
+        NumEdit5KeyDown(s, key, m);
+    };
+    NumEdit2->OnExit = [this](forms::TNumEdit& s) {
+        NumEdit2Exit(s);
+    };
+    NumEdit3->OnExit = [this](forms::TNumEdit& s) {
+        NumEdit3Exit(s);
+    };
+    NumEdit5->OnExit = [this](forms::TNumEdit& s) {
+        NumEdit5Exit(s);
+    };
+    sbFornecedor->OnClick = [this](QObject* s) {
+        sbFornecedorClick(s);
+    };
+    sbCategoria->OnClick = [this](QObject* s) {
+        sbCategoriaClick(s);
+    };
+    sbNota->OnClick = [this](QObject* s) {
+        sbNotaClick(s);
+    };
+    B_Cfop->OnClick = [this](QObject* s) {
+        B_CfopClick(s);
+    };
+    connect(CheckBox1, &QCheckBox::clicked, this,
+            core::guarded([this](bool) { CheckBox1Click(CheckBox1); }));
+    new KeyDownFilter(MemoCfop, [this](int key, Qt::KeyboardModifiers modifiers) {
+        MemoCfopKeyDown(MemoCfop, key, modifiers);
+    });
+}
+
+} // namespace report

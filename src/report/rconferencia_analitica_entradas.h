@@ -1,0 +1,143 @@
+#pragma once
+// TF_RConferenciaAnaliticaEntradas: the "Conferência Analítica das Entradas" report window.
+
+#include "forms/print_form.h"
+#include "platform/core/variant.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+
+namespace db {
+class Query;
+}
+namespace forms {
+class TDateEdit;
+class TNumEdit;
+} // namespace forms
+
+namespace report {
+
+/// The report window on the print form base: the filters (company, supplier or customer,
+/// category, note, CFOP list, book-date period, creation date, fiscal-books option), their
+/// F3 lookups through F_PesquisaGlobal5, the checks run on leaving a code field, the period
+/// check and the CFOP staging under key 1 of VAREK.CLAUSULA_IN. Both report buttons run
+/// B_VisualizaClick; the report itself (statements, layout, bands) sits in files of its own.
+///
+/// Creating the window reads the server clock, so it needs the database "Data_Base". Every
+/// widget's object name is its component name. A failed check shows its message and raises
+/// the silent abort; database and conversion errors travel to the caller (the exception
+/// window when Qt started the action).
+class TF_RConferenciaAnaliticaEntradas : public forms::TF_Print_Form5 {
+    Q_OBJECT
+public:
+    /// The key of the CFOP list in VAREK.CLAUSULA_IN.
+    static constexpr int kChaveCfop = 1;
+
+    /// Builds the controls with their design values, then FormCreate.
+    explicit TF_RConferenciaAnaliticaEntradas(QWidget* parent = nullptr,
+                                              lang::Dispatcher* languages = nullptr);
+    ~TF_RConferenciaAnaliticaEntradas() override;
+
+    /// Defaults on every show: running values, company list read afresh with "< Todas >"
+    /// chosen, both period dates today, the creation date shown as CheckBox1 says.
+    void FormShow(QObject* sender) override;
+
+    /// Both report buttons: the base's handling, the running values reset, valida_data on
+    /// the period texts, the CFOP staging, then EmiteRelatorio.
+    void B_VisualizaClick(QObject* sender) override;
+    void B_ImprimeClick(QObject* sender) override;
+
+    void NumEdit2KeyDown(forms::TNumEdit& sender, int& key, Qt::KeyboardModifiers shift);
+    void NumEdit3KeyDown(forms::TNumEdit& sender, int& key, Qt::KeyboardModifiers shift);
+    void NumEdit5KeyDown(forms::TNumEdit& sender, int& key, Qt::KeyboardModifiers shift);
+    void MemoCfopKeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift);
+
+    void sbFornecedorClick(QObject* sender);
+    void sbCategoriaClick(QObject* sender);
+    void sbNotaClick(QObject* sender);
+    void B_CfopClick(QObject* sender);
+
+    /// Resolves the supplier's (else the customer's) name into Label9; "Fornecedor não
+    /// Cadastrado!" and the focus back when neither exists. Never aborts.
+    void NumEdit2Exit(forms::TNumEdit& sender);
+    /// Checks the category exists and the session user may see it (abort otherwise), then
+    /// shows its description in Label10.
+    void NumEdit3Exit(forms::TNumEdit& sender);
+    /// Checks the note exists under the current filters ("Nota fiscal não existe!" and the
+    /// focus back otherwise) and shows its supplier in Label12 when only one note matches.
+    void NumEdit5Exit(forms::TNumEdit& sender);
+    void CheckBox1Click(QObject* sender);
+
+    /// The period check: both texts filled (not the blank date text) and the start not after
+    /// the end. Shows the error and aborts otherwise; a text that is not a date raises
+    /// core::ConversionError.
+    void valida_data(const core::Variant& data_inicial, const core::Variant& data_final);
+
+    /// The company picker's key (0: all companies).
+    double CodigoEmpresa() const;
+    /// Chooses the company row with `codigo`; false when the list has none.
+    bool SetCodigoEmpresa(double codigo);
+
+    /// Binds the ten filter parameters of the report statements (codigo_empresa,
+    /// codigo_fornecedor, nota_entrada, categoria_entrada, data_inicial, data_final,
+    /// filtrar_data_criacao, data_criacao, INCLUI_LIVROS, filtrar_cfop) from the controls and
+    /// FiltraCFOP. A blank date binds Null; a partly typed one raises core::ConversionError.
+    void AtribuiFiltros(db::Query& query) const;
+
+    // Components.
+    db::Query* Q_Empresa;
+    QComboBox* DBLookupComboBox1;
+    forms::TNumEdit* NumEdit2;
+    forms::TSpeedButton* sbFornecedor;
+    QLabel* Label9;
+    forms::TNumEdit* NumEdit3;
+    forms::TSpeedButton* sbCategoria;
+    QLabel* Label10;
+    forms::TNumEdit* NumEdit5;
+    forms::TSpeedButton* sbNota;
+    QLabel* Label12;
+    QPlainTextEdit* MemoCfop;
+    forms::TSpeedButton* B_Cfop;
+    forms::TDateEdit* cxDateEdit1;
+    forms::TDateEdit* cxDateEdit2;
+    QCheckBox* CheckBox1;
+    forms::TDateEdit* cxEdtDataBase;
+    QGroupBox* gbOpcaoImpressao;
+    QCheckBox* cbIncluirLivros;
+
+    // Running values of a report run.
+    /// 1 when the last run staged at least one CFOP, else 0.
+    int FiltraCFOP = 0;
+    /// The last note key counted while the report prints.
+    double UltimaNota = 0;
+    /// The running total of note values while the report prints.
+    double TotalValorContabil = 0;
+
+protected:
+    /// What a run does after the filters are checked and the CFOP list staged: open the
+    /// report statement, refuse an empty result, preview or print. The report's own code
+    /// supplies it; `sender` is the button clicked.
+    virtual void EmiteRelatorio(QObject* sender);
+
+private:
+    void BuildControls();
+    void BindEvents();
+    void ReadCompanies();
+    /// Rewrites the list under kChaveCfop from MemoCfop's non-empty lines, first to last,
+    /// calling `staged` after each. A line that is not a whole number raises
+    /// core::ConversionError with the lines before it staged.
+    void StageCfops(const std::function<void()>& staged);
+    /// Gives `target` the focus; a numeric edit that has it runs its exit handling first, in
+    /// our frames, so its abort stops the caller.
+    void TakeFocus(QWidget* target);
+    /// The value chosen in F_PesquisaGlobal5 (Null on cancel).
+    core::Variant Pesquisa(const QString& sql, int defaultOperator);
+};
+
+} // namespace report

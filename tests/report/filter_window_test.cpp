@@ -1,0 +1,437 @@
+// The report window's filters driven by real keys and clicks over the fixture database.
+#include "forms/date_edit.h"
+#include "forms/numedit.h"
+#include "frame/routines.h"
+#include "modal.h"
+#include "platform/db/query.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace reporttest {
+
+namespace {
+
+using core::ui::Icon;
+
+// The first column of every row of the lookup's grid.
+QStringList firstColumn(QDialog& dialog) {
+    auto* grid = dialog.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    QStringList values;
+    if (!grid)
+        return values;
+    QAbstractItemModel* model = grid->model();
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    for (int row = 0; row < model->rowCount(); ++row)
+        values << model->index(row, 0).data().toString();
+    return values;
+}
+
+// Types a search into the lookup's search box and confirms it (a single match confirms).
+void search(QDialog& dialog, const QString& text) {
+    auto* word = dialog.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+    ASSERT_NE(word, nullptr);
+    word->setFocus();
+    QTest::keyClicks(word, text);
+    QTest::keyClick(word, Qt::Key_Return);
+}
+
+QString dateText(QDate date) {
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+TEST_F(FilterWindowTest, OpensWithTheDefaultsInTheirPlaces) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    report::TF_RConferenciaAnaliticaEntradas& w = *window;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Conferência Analítica das Entradas"));
+    EXPECT_EQ(w.size(), QSize(541, 359));
+    EXPECT_EQ(w.DBLookupComboBox1->currentText(), QStringLiteral("< Todas >"));
+    EXPECT_EQ(w.CodigoEmpresa(), 0.0);
+    QStringList companies;
+    for (int i = 0; i < w.DBLookupComboBox1->count(); ++i)
+        companies << w.DBLookupComboBox1->itemText(i);
+    EXPECT_EQ(companies,
+              (QStringList{QStringLiteral("( 01) EMPRESA UM"), QStringLiteral("( 02) EMPRESA DOIS"),
+                           QStringLiteral("< Todas >")}));
+    for (forms::TNumEdit* field : {w.NumEdit2, w.NumEdit3, w.NumEdit5})
+        EXPECT_EQ(field->Value(), 0.0L) << field->objectName().toStdString();
+    EXPECT_EQ(w.Label9->text(), QStringLiteral("< Todos >"));
+    EXPECT_EQ(w.Label10->text(), QStringLiteral("< Todas >"));
+    EXPECT_EQ(w.Label12->text(), QStringLiteral("< Todas >"));
+    EXPECT_TRUE(w.MemoCfop->toPlainText().isEmpty());
+    EXPECT_EQ(w.cxDateEdit1->Text(), dateText(today));
+    EXPECT_EQ(w.cxDateEdit2->Text(), dateText(today));
+    EXPECT_FALSE(w.CheckBox1->isChecked());
+    EXPECT_FALSE(w.cxEdtDataBase->isVisible());
+    EXPECT_EQ(w.cxEdtDataBase->Date(), frame::DataHoraServidor().dateOnly());
+    EXPECT_TRUE(w.cbIncluirLivros->isChecked());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+
+    struct Place {
+        QWidget* widget;
+        QRect rect;
+    };
+    const Place places[] = {
+        {w.DBLookupComboBox1, {111, 66, 340, 21}},
+        {w.NumEdit2, {111, 89, 76, 21}},
+        {w.sbFornecedor, {190, 89, 23, 22}},
+        {w.NumEdit3, {111, 112, 76, 21}},
+        {w.NumEdit5, {111, 135, 76, 21}},
+        {w.MemoCfop, {111, 157, 76, 59}},
+        {w.B_Cfop, {190, 158, 23, 21}},
+        {w.cxDateEdit1, {111, 217, 96, 21}},
+        {w.cxDateEdit2, {228, 217, 96, 21}},
+        {w.CheckBox1, {111, 241, 113, 17}},
+        {w.cxEdtDataBase, {228, 239, 96, 21}},
+        {w.gbOpcaoImpressao, {110, 264, 390, 56}},
+    };
+    for (const Place& place : places) {
+        const QRect actual(place.widget->mapTo(&w, QPoint(0, 0)), place.widget->size());
+        EXPECT_EQ(actual, place.rect) << place.widget->objectName().toStdString();
+    }
+}
+
+TEST_F(FilterWindowTest, TabVisitsTheFiltersInTheirOrder) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    window->CheckBox1->click();
+    ASSERT_NO_FATAL_FAILURE(focus(window->DBLookupComboBox1));
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited, (QStringList{"DBLookupComboBox1", "NumEdit2", "NumEdit3", "NumEdit5",
+                                    "MemoCfop", "cxDateEdit1", "cxDateEdit2", "CheckBox1",
+                                    "cxEdtDataBase", "cbIncluirLivros"}));
+}
+
+TEST_F(FilterWindowTest, CheckBox1ShowsAndHidesTheCreationDate) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
+    EXPECT_TRUE(window->cxEdtDataBase->isVisible());
+    QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
+    EXPECT_FALSE(window->cxEdtDataBase->isVisible());
+}
+
+TEST_F(FilterWindowTest, SupplierFieldResolvesSuppliersAndCustomers) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    struct Case {
+        const char* typed;
+        const char* label;
+    };
+    for (const Case& c : {Case{"20", "FORNECEDOR VINTE"}, Case{"30", "CLIENTE TRINTA"}}) {
+        typeAndLeave(window->NumEdit2, QString::fromLatin1(c.typed));
+        EXPECT_EQ(window->Label9->text(), QString::fromLatin1(c.label)) << c.typed;
+        EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3) << c.typed;
+        window->NumEdit2->clear();
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FilterWindowTest, UnknownSupplierShowsTheErrorAndKeepsTheFocus) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    typeAndLeave(window->NumEdit2, QStringLiteral("99"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Fornecedor não Cadastrado!"));
+    EXPECT_EQ(messages[0].icon, Icon::Error);
+    EXPECT_EQ(messages[0].buttons, unsigned(core::ui::Ok));
+    EXPECT_TRUE(window->Label9->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit2);
+    EXPECT_EQ(window->NumEdit2->Value(), 99.0L);
+}
+
+TEST_F(FilterWindowTest, RestrictedCategoryResolvesForTheListedUser) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("VAREK")));
+    typeAndLeave(window->NumEdit3, QStringLiteral("7"));
+    EXPECT_EQ(window->Label10->text(), QStringLiteral("RESTRITA"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FilterWindowTest, RestrictedCategoryEndsTheActionForAnotherUser) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
+    typeAndLeave(window->NumEdit3, QStringLiteral("8"));
+    EXPECT_EQ(window->Label10->text(), QStringLiteral("SEM LIVRO"));
+    typeAndLeave(window->NumEdit3, QStringLiteral("7"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Usuário sem permissão para visualizar Entradas "
+                                               "efetuadas na categoria selecionada: 7"));
+    EXPECT_EQ(messages[0].icon, Icon::Warning);
+    EXPECT_EQ(window->Label10->text(), QStringLiteral("SEM LIVRO"));
+}
+
+TEST_F(FilterWindowTest, PermissionAbortStopsTheReportRun) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
+    frame::InsereClausulaIn(report::TF_RConferenciaAnaliticaEntradas::kChaveCfop,
+                            core::Variant(9999.0));
+    window->MemoCfop->setPlainText(QStringLiteral("1102"));
+    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit3));
+    QTest::keyClicks(window->NumEdit3, QStringLiteral("7"));
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Usuário sem permissão")));
+    // The run never reached the staging.
+    EXPECT_EQ(staged(1), QStringList{QStringLiteral("9999")});
+    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3);
+}
+
+TEST_F(FilterWindowTest, UnknownCategoryWarnsAndKeepsTheFocus) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    typeAndLeave(window->NumEdit3, QStringLiteral("55"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("Atenção! Categoria Incorreta ou não Cadastrada, verifique!"));
+    EXPECT_EQ(messages[0].icon, Icon::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3);
+    EXPECT_EQ(window->Label10->text(), QStringLiteral("< Todas >"));
+}
+
+TEST_F(FilterWindowTest, NoteFieldShowsTheSupplierOfASingleNote) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    struct Case {
+        const char* typed;
+        const char* label;
+    };
+    // 600 exists for two suppliers: no name and no message.
+    for (const Case& c : {Case{"500", "FORNECEDOR DEZ"}, Case{"800", "CLIENTE TRINTA"},
+                          Case{"600", ""}, Case{"700", "FORNECEDOR VINTE"}}) {
+        typeAndLeave(window->NumEdit5, QString::fromLatin1(c.typed));
+        EXPECT_EQ(window->Label12->text(), QString::fromLatin1(c.label)) << c.typed;
+        window->NumEdit5->clear();
+    }
+    EXPECT_TRUE(messages.empty()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    typeAndLeave(window->NumEdit5, QString());
+    EXPECT_EQ(window->Label12->text(), QStringLiteral("< Todas >"));
+}
+
+TEST_F(FilterWindowTest, NoteOutsideTheFiltersDoesNotExist) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
+    struct Case {
+        const char* supplier;
+        const char* note;
+    };
+    // 700 is in the category ANA may not see; 500 belongs to supplier 10, not 20; 501 is no
+    // note at all.
+    for (const Case& c : {Case{"", "700"}, Case{"20", "500"}, Case{"", "501"}}) {
+        messages.clear();
+        window->NumEdit2->setText(QString::fromLatin1(c.supplier));
+        typeAndLeave(window->NumEdit5, QString::fromLatin1(c.note));
+        ASSERT_EQ(messages.size(), 1u) << c.note;
+        EXPECT_EQ(messages[0].text, QStringLiteral("Nota fiscal não existe!"));
+        EXPECT_EQ(messages[0].icon, Icon::Error);
+        EXPECT_TRUE(window->Label12->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), window->NumEdit5) << c.note;
+        window->NumEdit5->clear();
+    }
+}
+
+TEST_F(FilterWindowTest, SupplierLookupWritesTheChosenCode) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    QStringList offered;
+    whenModal([&](QDialog& dialog) {
+        offered = firstColumn(dialog);
+        search(dialog, QStringLiteral("VINTE"));
+    });
+    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit2));
+    QTest::keyClick(window->NumEdit2, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(offered, (QStringList{"0", "30", "10", "20"}));
+    EXPECT_EQ(window->NumEdit2->Value(), 20.0L);
+    EXPECT_EQ(window->Label9->text(), QStringLiteral("FORNECEDOR VINTE"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FilterWindowTest, CancelledLookupKeepsTheCodeAndRefreshesTheLabel) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    window->NumEdit2->setText(QStringLiteral("30"));
+    whenModal([](QDialog& dialog) { dialog.reject(); });
+    QTest::mouseClick(window->sbFornecedor, Qt::LeftButton);
+    EXPECT_EQ(window->NumEdit2->Value(), 30.0L);
+    EXPECT_EQ(window->Label9->text(), QStringLiteral("CLIENTE TRINTA"));
+}
+
+TEST_F(FilterWindowTest, CategoryLookupOffersOnlyVisibleCategories) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
+    QStringList offered;
+    whenModal([&](QDialog& dialog) {
+        offered = firstColumn(dialog);
+        search(dialog, QStringLiteral("LIVRO"));
+    });
+    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit3));
+    QTest::keyClick(window->NumEdit3, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(offered, (QStringList{"0", "1", "8"}));
+    EXPECT_EQ(window->NumEdit3->Value(), 8.0L);
+    EXPECT_EQ(window->Label10->text(), QStringLiteral("SEM LIVRO"));
+}
+
+TEST_F(FilterWindowTest, NoteLookupOffersTheVisibleNotesOfThePeriod) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
+    QStringList offered;
+    whenModal([&](QDialog& dialog) {
+        offered = firstColumn(dialog);
+        search(dialog, QStringLiteral("TRINTA"));
+    });
+    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit5));
+    QTest::keyClick(window->NumEdit5, Qt::Key_F3);
+    EXPECT_EQ(offered, (QStringList{"0", "500", "600", "600", "800"}));
+    EXPECT_EQ(window->NumEdit5->Value(), 800.0L);
+    EXPECT_EQ(window->Label12->text(), QStringLiteral("CLIENTE TRINTA"));
+}
+
+TEST_F(FilterWindowTest, NoteLookupFollowsTheSupplierFilterAndThePeriod) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    window->NumEdit2->setText(QStringLiteral("20"));
+    window->cxDateEdit1->SetDate(core::DateTime::fromQDate(today.addDays(-10)));
+    QStringList offered;
+    whenModal([&](QDialog& dialog) {
+        offered = firstColumn(dialog);
+        dialog.reject();
+    });
+    QTest::mouseClick(window->sbNota, Qt::LeftButton);
+    EXPECT_EQ(offered, (QStringList{"0", "600", "700"}));
+
+    window->cxDateEdit1->SetDate(core::DateTime::fromQDate(today.addDays(1)));
+    window->cxDateEdit2->SetDate(core::DateTime::fromQDate(today.addDays(1)));
+    whenModal([&](QDialog& dialog) {
+        offered = firstColumn(dialog);
+        dialog.reject();
+    });
+    QTest::mouseClick(window->sbNota, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList{"0"});
+}
+
+TEST_F(FilterWindowTest, NoteLookupRefusesABadPeriodWithoutOpening) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    struct Case {
+        QString start;
+        QString end;
+        QString message;
+    };
+    const Case cases[] = {
+        {dateText(today.addDays(1)), dateText(today),
+         QStringLiteral("A Data inicial não pode ser maior que a data final!")},
+        {QString(), dateText(today),
+         QStringLiteral("Data inicial ou data final deve ser preenchida!")},
+        {dateText(today), QString(),
+         QStringLiteral("Data inicial ou data final deve ser preenchida!")},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        window->cxDateEdit1->SetText(c.start);
+        window->cxDateEdit2->SetText(c.end);
+        ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit5));
+        QTest::keyClick(window->NumEdit5, Qt::Key_F3, Qt::AltModifier);
+        ASSERT_EQ(messages.size(), 1u) << c.message.toStdString();
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].icon, Icon::Error);
+        EXPECT_FALSE(pesquisa->isVisible());
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FilterWindowTest, CfopLookupHidesTheMemoCodesAndAppendsTheChoice) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    ASSERT_NO_FATAL_FAILURE(focus(window->MemoCfop));
+    QTest::keyClicks(window->MemoCfop, QStringLiteral("1102"));
+    QTest::keyClick(window->MemoCfop, Qt::Key_Return);
+    QTest::keyClick(window->MemoCfop, Qt::Key_Return);
+    QTest::keyClicks(window->MemoCfop, QStringLiteral("1556"));
+    QTest::keyClick(window->MemoCfop, Qt::Key_Return);
+    QStringList offered;
+    whenModal([&](QDialog& dialog) {
+        offered = firstColumn(dialog);
+        search(dialog, QStringLiteral("COMPRA"));
+    });
+    QTest::keyClick(window->MemoCfop, Qt::Key_F3);
+    EXPECT_EQ(offered, QStringList{"1403"});
+    EXPECT_EQ(window->MemoCfop->toPlainText(), QStringLiteral("1102\n\n1556\n\n1403"));
+    EXPECT_EQ(staged(1), (QStringList{"1102", "1556"}));
+    // The control that gets the focus back when the window is active again.
+    EXPECT_EQ(window->focusWidget(), window->MemoCfop);
+}
+
+TEST_F(FilterWindowTest, RunStagesTheMemoCodes) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    struct Case {
+        QString memo;
+        QStringList staged;
+        int filtra;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1403\n\n1102\n"), {"1102", "1403"}, 1},
+        {QStringLiteral("\n\n"), {}, 0},
+        {QString(), {}, 0},
+    };
+    for (const Case& c : cases) {
+        window->MemoCfop->setPlainText(c.memo);
+        QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+        EXPECT_EQ(staged(1), c.staged) << c.memo.toStdString();
+        EXPECT_EQ(window->FiltraCFOP, c.filtra) << c.memo.toStdString();
+    }
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FilterWindowTest, MemoLineWithLettersStopsTheRunWithTheConversionError) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    window->MemoCfop->setPlainText(QStringLiteral("1102\n11O2\n1403"));
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("'11O2' is not a valid integer value")});
+    EXPECT_EQ(staged(1), QStringList{QStringLiteral("1102")});
+    EXPECT_EQ(window->FiltraCFOP, 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FilterWindowTest, PartlyTypedDateStopsThePeriodCheckWithTheConversionError) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    frame::InsereClausulaIn(1, core::Variant(9999.0));
+    window->cxDateEdit1->Clear();
+    ASSERT_NO_FATAL_FAILURE(focus(window->cxDateEdit1));
+    window->cxDateEdit1->setCursorPosition(0);
+    QTest::keyClicks(window->cxDateEdit1, QStringLiteral("1203"));
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("12/03/"))) << errors[0].toStdString();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(staged(1), QStringList{QStringLiteral("9999")});
+}
+
+TEST_F(FilterWindowTest, FilterParametersComeFromTheControls) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    ASSERT_TRUE(window->SetCodigoEmpresa(2));
+    window->NumEdit2->setText(QStringLiteral("20"));
+    window->NumEdit3->setText(QStringLiteral("8"));
+    window->NumEdit5->setText(QStringLiteral("600"));
+    window->cxDateEdit1->SetDate(core::DateTime::fromDate(2026, 1, 2));
+    window->cxDateEdit2->SetDate(core::DateTime::fromDate(2026, 1, 31));
+    window->cxEdtDataBase->SetDate(core::DateTime::fromDate(2026, 1, 15));
+    window->CheckBox1->setChecked(true);
+    window->cbIncluirLivros->setChecked(false);
+    window->FiltraCFOP = 1;
+
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setSqlText(QStringLiteral(
+        "select :codigo_empresa || '|' || :codigo_fornecedor || '|' || :nota_entrada || '|' || "
+        ":categoria_entrada || '|' || to_char(:data_inicial, 'dd/mm/yyyy') || '|' || "
+        "to_char(:data_final, 'dd/mm/yyyy') || '|' || :filtrar_data_criacao || '|' || "
+        "to_char(:data_criacao, 'dd/mm/yyyy') || '|' || :INCLUI_LIVROS || '|' || "
+        ":filtrar_cfop || '|' || :CODIGO_EMPRESA v from dual"));
+    window->AtribuiFiltros(query);
+    query.open();
+    EXPECT_EQ(query.field(0).asString(),
+              QStringLiteral("2|20|600|8|02/01/2026|31/01/2026|1|15/01/2026|0|1|2"));
+}
+
+} // namespace reporttest
