@@ -10,7 +10,13 @@ build=${VAREK_FUZZ_BUILD:-build/fuzz}
 seconds=${VAREK_FUZZ_SECONDS:-30}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVAREK_SANITIZE=ON -DVAREK_FUZZ=ON -DVAREK_TESTS=OFF -DVAREK_BENCH=OFF
-cmake --build "$build"
+# Only the fuzz targets and what they link.
+mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\(fuzz_[a-z_0-9]*\):.*/\1/p' | grep -v '_autogen')
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "No fuzz targets." >&2
+  exit 0
+fi
+cmake --build "$build" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 shopt -s nullglob
