@@ -4,10 +4,14 @@
 #include "forms/preview.h"
 #include "modal.h"
 #include "platform/core/formatting.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/reports/band.h"
 #include "platform/reports/printer_device.h"
 #include "platform/reports/report.h"
 #include "platform/reports/viewer.h"
+#include "support/failing_connection.h"
 #include "window_fixture.h"
 
 #include <QLabel>
@@ -114,6 +118,51 @@ TEST_F(ReportRunTest, PrintedReportCountsEachNoteOnceAndRepeatsItsTotals) {
         return text.mid(at, text.indexOf(QLatin1Char('\n'), at) - at);
     };
     EXPECT_EQ(totalsLine(second), totalsLine(first));
+}
+
+TEST_F(ReportRunTest, DatabaseLostMidReportEndsTheRunAndTheWindowWorksAfterwards) {
+    sqlite3* db = module->Database1->handle()->sqlite();
+    // Where the detail rows start and end, measured on a clean run, so the loss falls among them.
+    long start = 0, summary = 0;
+    double expected = 0;
+    {
+        testsupport::FailingConnection probe(db);
+        const auto mark = [&probe](std::function<void()>& event, long& at) {
+            event = [&probe, &at, bound = event] {
+                at = probe.calls();
+                bound();
+            };
+        };
+        auto& reportStart = window->ppReport1.beforePrint;
+        auto& summaryStart = window->ppReport1.band(reports::BandKind::Summary)->beforePrint;
+        const auto boundStart = reportStart;
+        const auto boundSummary = summaryStart;
+        mark(reportStart, start);
+        mark(summaryStart, summary);
+        printTo(QStringLiteral("clean.pdf"));
+        reportStart = boundStart;
+        summaryStart = boundSummary;
+        expected = window->TotalValorContabil;
+    }
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GT(summary - start, 20);
+
+    {
+        testsupport::FailingConnection lost(db);
+        lost.failAfter(start + (summary - start) / 2);
+        printTo(QStringLiteral("lost.pdf"));
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("ORA-"))) << errors[0].toStdString();
+    EXPECT_GT(window->TotalValorContabil, 0) << "the loss came before the report started";
+    EXPECT_LT(window->TotalValorContabil, expected) << "the report ran to its end";
+
+    errors.clear();
+    const QString again = printTo(QStringLiteral("again.pdf"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_DOUBLE_EQ(window->TotalValorContabil, expected);
+    EXPECT_TRUE(again.contains(core::numberText(expected, 2)));
 }
 
 TEST_F(ReportRunTest, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {
