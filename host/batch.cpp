@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 
 namespace host {
@@ -81,8 +82,14 @@ public:
     StagedPdf& operator=(const StagedPdf&) = delete;
 
     void commit() {
-        if (QFileInfo(file_.fileName()).size() == 0)
+        // The printer reports no write errors; a PDF cut short (a full disk) lacks its trailer.
+        QFile written(file_.fileName());
+        if (!written.open(QIODevice::ReadOnly) || written.size() == 0)
             throw core::Error(QStringLiteral("The report produced no PDF"));
+        written.seek(std::max<qint64>(0, written.size() - 64));
+        if (!written.readAll().contains("%%EOF"))
+            throw core::Error(
+                QStringLiteral("Cannot write \"%1\": the PDF is incomplete").arg(target_));
         file_.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                              QFile::ReadOther);
         // rename(2) replaces the target in one step.

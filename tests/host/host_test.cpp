@@ -293,6 +293,15 @@ TEST(ErpHost, BatchModePrintsTheDemoReportOrSaysWhyNot) {
         EXPECT_EQ(outcome.exitCode, 1) << qPrintable(c.arguments.join(' '));
         EXPECT_TRUE(outcome.err.contains(QString::fromUtf8(c.says))) << qPrintable(outcome.err);
     }
+    // A disk that fills up while the PDF is written (writes past 40 KB fail, as when full).
+    const Outcome full =
+        runProgram(QStringLiteral("bash"),
+                   {"-c", "trap '' XFSZ; ulimit -f 40; exec \"$0\" \"$@\"", binary("erp-host"),
+                    "--pdf", pdf, "--from", "01/01/2026", "--to", "03/01/2026"},
+                   environment);
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_TRUE(full.err.contains(QStringLiteral("the PDF is incomplete"))) << qPrintable(full.err);
+
     QFile kept(pdf);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), good);
