@@ -1,0 +1,93 @@
+// Text typed into the report window and its lookup dialogs never becomes part of a statement:
+// values travel as bind parameters, or are refused before they reach SQL.
+#include "forms/date_edit.h"
+#include "forms/numedit.h"
+#include "modal.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/reports/printer_device.h"
+#include "support/statement_recorder.h"
+#include "window_fixture.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace reporttest {
+namespace {
+
+const QString kPayloads[] = {
+    QStringLiteral("zz' OR '1'='1' --"),
+    QStringLiteral("\"; DELETE FROM VAREK_MAT.NOTA_ENTRADA; --"),
+    QStringLiteral("1) UNION SELECT ROWID, USER FROM DUAL --"),
+};
+
+QStringList leaked(const QStringList& statements) {
+    QStringList found;
+    for (const QString& sql : statements)
+        if (sql.contains(QStringLiteral("'1'='1")) ||
+            sql.contains(QStringLiteral("NOTA_ENTRADA;")) ||
+            sql.contains(QStringLiteral("UNION SELECT")))
+            found << sql;
+    return found;
+}
+
+double noteCount() {
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setSqlText(QStringLiteral("select count(*) from varek_mat.nota_entrada"));
+    query.open();
+    return query.field(0).asFloat();
+}
+
+TEST_F(FilterWindowTest, TypedTextNeverBecomesPartOfAStatement) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    const double notes = noteCount();
+    // A run that got as far as printing would print to a file.
+    QTemporaryDir folder;
+    qputenv(reports::printerPdfSetting, QFile::encodeName(folder.filePath("run.pdf")));
+    testsupport::StatementRecorder recorder(module->Database1->handle()->sqlite());
+
+    for (const QString& payload : kPayloads) {
+        SCOPED_TRACE(payload.toStdString());
+        // Every lookup of the window, searched with the payload and then cancelled.
+        for (QWidget* button :
+             {static_cast<QWidget*>(window->sbFornecedor),
+              static_cast<QWidget*>(window->sbCategoria), static_cast<QWidget*>(window->sbNota),
+              static_cast<QWidget*>(window->B_Cfop)}) {
+            whenModal([&](QDialog& dialog) {
+                auto* word = dialog.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+                if (word) {
+                    word->setFocus();
+                    QTest::keyClicks(word, payload);
+                    QTest::keyClick(word, Qt::Key_Return);
+                }
+                dialog.reject();
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        // Every text field of the window, then a run of the report.
+        for (QWidget* field :
+             {static_cast<QWidget*>(window->NumEdit2), static_cast<QWidget*>(window->NumEdit3),
+              static_cast<QWidget*>(window->NumEdit5), static_cast<QWidget*>(window->cxDateEdit1),
+              static_cast<QWidget*>(window->cxDateEdit2),
+              static_cast<QWidget*>(window->MemoCfop)}) {
+            field->setFocus();
+            QTest::keyClicks(field, payload);
+        }
+        window->MemoCfop->setPlainText(payload);
+        QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+        window->MemoCfop->clear();
+    }
+    EXPECT_GT(recorder.statements().size(), 10) << "the lookups and the run reached the database";
+    const QStringList found = leaked(recorder.statements());
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(noteCount(), notes);
+    qunsetenv(reports::printerPdfSetting);
+}
+
+} // namespace
+} // namespace reporttest
