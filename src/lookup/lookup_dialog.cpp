@@ -167,6 +167,17 @@ core::Variant LookupDialog::resultValue(int resultField) const {
     return Query->value(current.row(), resultField - 1);
 }
 
+core::Variant LookupDialog::choose(int resultField) {
+    if (exec() != QDialog::Accepted)
+        return core::Variant::null();
+    return resultValue(resultField);
+}
+
+QString LookupDialog::fieldNameAt(int column) const {
+    const int fieldIndex = DataSource1->fieldIndex(column);
+    return fieldIndex < 0 ? QString() : Query->field(fieldIndex).fieldName();
+}
+
 bool LookupDialog::trigger(QAction* action) {
     if (!action || !action->isEnabled())
         return false;

@@ -50,6 +50,10 @@ protected:
     /// The value of the 1-based field `resultField` in the current row, Null when there is
     /// none; raises core::Error when the field does not exist.
     core::Variant resultValue(int resultField) const;
+    /// Shows the dialog modally: on confirmation resultValue(resultField), on cancel Null.
+    core::Variant choose(int resultField);
+    /// The name of the field a grid column shows, empty when it shows none.
+    QString fieldNameAt(int column) const;
     /// Triggers `action` when it is enabled; true when it ran.
     static bool trigger(QAction* action);
 

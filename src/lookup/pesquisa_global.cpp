@@ -4,7 +4,6 @@
 #include "platform/core/errors.h"
 #include "platform/core/ui.h"
 #include "platform/db/query.h"
-#include "platform/db/query_model.h"
 #include "search_statement.h"
 
 #include <QAction>
@@ -142,12 +141,12 @@ void TF_PesquisaGlobal::Pesquisar2Click() {
 
 void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
     WaitCursor wait;
-    const int fieldIndex = DataSource1->fieldIndex(column);
-    if (fieldIndex < 0)
+    const QString field = fieldNameAt(column);
+    if (field.isEmpty())
         return;
     const QStringList previous = Query->sql();
     // The parameters keep their values: the query rebuilds them by name.
-    Query->setSql({alternateOrder(Query->sqlText(), Query->field(fieldIndex).fieldName())});
+    Query->setSql({alternateOrder(Query->sqlText(), field)});
     try {
         Query->close();
         openQuery();

@@ -50,9 +50,7 @@ core::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int 
     openStatement(SQL, QString(), DefaultField, DefaultOperator);
     const auto closeQuery = qScopeGuard([this] { Query->close(); });
     setWordSearch(Style == pgWordSearch);
-    if (exec() != QDialog::Accepted)
-        return core::Variant::null();
-    return resultValue(ResultField);
+    return choose(ResultField);
 }
 
 void TF_PesquisaGlobal2::Search() {

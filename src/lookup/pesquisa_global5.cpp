@@ -49,9 +49,7 @@ core::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int 
                 ComboBox1->removeItem(i);
     tag_ = wordSearch ? 1 : 0;
 
-    if (exec() != QDialog::Accepted)
-        return core::Variant::null();
-    return resultValue(ResultField);
+    return choose(ResultField);
 }
 
 void TF_PesquisaGlobal5::Search() {

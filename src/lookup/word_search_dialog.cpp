@@ -2,7 +2,6 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/db/query.h"
-#include "platform/db/query_model.h"
 #include "search_statement.h"
 
 #include <QAction>
@@ -102,11 +101,11 @@ void WordSearchDialog::Localizar1Click() {
 
 void WordSearchDialog::DBGrid1TitleClick(int column) {
     WaitCursor wait;
-    const int fieldIndex = DataSource1->fieldIndex(column);
-    if (fieldIndex < 0)
+    const QString field = fieldNameAt(column);
+    if (field.isEmpty())
         return;
     QStringList lines = Query->sql();
-    replaceOrder(lines, Query->field(fieldIndex).fieldName());
+    replaceOrder(lines, field);
     Query->setSql(lines);
     openQuery();
 }
