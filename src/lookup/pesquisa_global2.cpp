@@ -1,6 +1,7 @@
 #include "pesquisa_global2.h"
 
 #include "platform/db/query.h"
+#include "search_statement.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,10 +15,11 @@ namespace lookup {
 
 namespace {
 
+// The word search's operators with "Contendo" moved to the front.
 QStringList containsFirst() {
-    return {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-            QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
-            QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
+    QStringList items = operatorItems();
+    items.move(items.indexOf(QStringLiteral("Contendo")), 0);
+    return items;
 }
 
 } // namespace
