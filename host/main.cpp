@@ -1,5 +1,6 @@
 // erp-host: opens an ERP database session as the ERP host does, loads the plug-in and opens
 // its report window.
+#include "batch.h"
 #include "demo_database.h"
 #include "host_session.h"
 #include "options.h"
@@ -37,14 +38,36 @@ frame::DeploymentSettings sessionSettings(const host::Options& options) {
 }
 
 int run(const host::Options& options) {
-    host::HostSession session({sessionSettings(options), options.language, options.company});
+    host::HostSession session({sessionSettings(options), options.language,
+                               options.batch && options.batch->company != 0
+                                   ? static_cast<int>(options.batch->company)
+                                   : options.company});
     const host::Plugin plugin(options.plugin.isEmpty() ? host::Plugin::defaultPath()
                                                        : options.plugin);
     plugin.dbSync(session.handle());
+    // The plug-in's windows go before it is unloaded, however the run ends.
+    struct LibExit {
+        const host::Plugin& plugin;
+        ~LibExit() {
+            try {
+                plugin.libExit();
+            } catch (const std::exception& e) {
+                print(stderr, QStringLiteral("erp-host: ") + core::messageOf(e));
+            }
+        }
+    } libExit{plugin};
+    if (options.batch) {
+        const host::BatchOutcome outcome = host::runBatch(plugin, *options.batch);
+        for (const QString& refusal : outcome.refusals)
+            print(stderr, QStringLiteral("erp-host: ") + refusal);
+        if (!outcome.refusals.isEmpty())
+            return 1;
+        print(stdout, QStringLiteral("erp-host: wrote ") + options.batch->pdf);
+        return 0;
+    }
     plugin.openReport(!options.modeless);
     if (options.modeless)
         QApplication::exec();
-    plugin.libExit();
     return 0;
 }
 
@@ -60,9 +83,14 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     if (!hasDisplay()) {
-        print(stderr, QStringLiteral("erp-host: no display. Run it under xvfb-run "
-                                     "(scripts/run.sh does so)."));
-        return 1;
+        if (!parsed.options->batch) {
+            print(stderr, QStringLiteral("erp-host: no display. Run it under xvfb-run "
+                                         "(scripts/run.sh does so), or print the report to a "
+                                         "PDF with --pdf (erp-host --help)."));
+            return 1;
+        }
+        // The batch mode shows nothing: the window lives on an off-screen surface.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("erp-host"));

@@ -1,6 +1,8 @@
 #include "options.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
+#include <variant>
 
 namespace host {
 
@@ -12,6 +14,94 @@ std::optional<int> positiveNumber(const QString& text) {
     if (!ok || value < 1)
         return std::nullopt;
     return value;
+}
+
+ParseResult refusal(const QString& text) {
+    ParseResult result;
+    result.exitCode = 2;
+    result.text = text + QStringLiteral("\nerp-host --help lists the options.");
+    return result;
+}
+
+// The batch options that only make sense with --pdf, each a filter of the report window.
+struct BatchOptions {
+    QCommandLineOption pdf{QStringLiteral("pdf"),
+                           QStringLiteral("Batch mode: fills the report window from the options "
+                                          "below, prints the report to this PDF file and ends; "
+                                          "a refusal goes to stderr with a non-zero exit."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption from{QStringLiteral("from"),
+                            QStringLiteral("Batch: first book date of the period (dd/mm/yyyy)."),
+                            QStringLiteral("DATE")};
+    QCommandLineOption to{QStringLiteral("to"),
+                          QStringLiteral("Batch: last book date of the period (dd/mm/yyyy)."),
+                          QStringLiteral("DATE")};
+    QCommandLineOption supplier{QStringLiteral("supplier"),
+                                QStringLiteral("Batch: supplier or customer code."),
+                                QStringLiteral("N")};
+    QCommandLineOption category{QStringLiteral("category"),
+                                QStringLiteral("Batch: category of the notes."),
+                                QStringLiteral("N")};
+    QCommandLineOption note{QStringLiteral("note"), QStringLiteral("Batch: note number."),
+                            QStringLiteral("N")};
+    QCommandLineOption cfop{QStringLiteral("cfop"),
+                            QStringLiteral("Batch: CFOP codes separated by commas (5102,1102)."),
+                            QStringLiteral("LIST")};
+    QCommandLineOption created{
+        QStringLiteral("created"),
+        QStringLiteral("Batch: only notes created on this date (ticks \"Filtrar Data "
+                       "Criação\")."),
+        QStringLiteral("DATE")};
+    QCommandLineOption allCategories{
+        QStringLiteral("all-categories"),
+        QStringLiteral("Batch: also categories that generate no fiscal books (unticks the "
+                       "fiscal-books option).")};
+
+    QList<QCommandLineOption> all() const {
+        return {pdf, from, to, supplier, category, note, cfop, created, allCategories};
+    }
+};
+
+std::optional<qint64> code(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// Reads the batch request; the refusal's text when an option is wrong.
+std::variant<BatchRequest, QString> batchRequest(const QCommandLineParser& parser,
+                                                 const BatchOptions& o, qint64 company) {
+    BatchRequest batch;
+    batch.pdf = parser.value(o.pdf);
+    batch.from = parser.value(o.from);
+    batch.to = parser.value(o.to);
+    if (batch.pdf.isEmpty() || batch.from.isEmpty() || batch.to.isEmpty())
+        return QStringLiteral("The batch mode needs --pdf, --from and --to.");
+    // The window checks that a date exists; this only keeps other notations out of its box.
+    static const QRegularExpression dateShape(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
+    for (const QCommandLineOption* option : {&o.from, &o.to, &o.created})
+        if (parser.isSet(*option) && !dateShape.match(parser.value(*option)).hasMatch())
+            return QStringLiteral("--%1 takes a date as dd/mm/yyyy, not '%2'.")
+                .arg(option->names().first(), parser.value(*option));
+    const std::pair<const QCommandLineOption*, qint64*> codes[] = {
+        {&o.supplier, &batch.supplier}, {&o.category, &batch.category}, {&o.note, &batch.note}};
+    for (const auto& [option, target] : codes) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<qint64> value = code(parser.value(*option));
+        if (!value)
+            return QStringLiteral("--%1 takes a whole number from 0 up, not '%2'.")
+                .arg(option->names().first(), parser.value(*option));
+        *target = *value;
+    }
+    batch.company = company;
+    if (parser.isSet(o.cfop))
+        batch.cfops = parser.value(o.cfop).split(QLatin1Char(','));
+    batch.created = parser.value(o.created);
+    batch.allCategories = parser.isSet(o.allCategories);
+    return batch;
 }
 
 } // namespace
@@ -39,9 +129,11 @@ ParseResult parseOptions(const QStringList& arguments) {
         QStringLiteral("language"),
         QStringLiteral("Interface language: 1 Portuguese, 2 Spanish, 3 English (default 1)."),
         QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption company(QStringLiteral("company"),
-                                     QStringLiteral("The current company (default 1)."),
-                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption company(
+        QStringLiteral("company"),
+        QStringLiteral("The current company (default 1); in batch mode also the company "
+                       "filter (default: every company)."),
+        QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption modeless(
         QStringLiteral("modeless"),
         QStringLiteral("Opens the report window non-modally; erp-host ends when it is closed."));
@@ -50,24 +142,16 @@ ParseResult parseOptions(const QStringList& arguments) {
         QStringLiteral("The plug-in to load (default: libR50217_QX40661.so beside erp-host)."),
         QStringLiteral("PATH"));
     parser.addOptions({help, db, user, language, company, modeless, plugin});
+    const BatchOptions batchOptions;
+    parser.addOptions(batchOptions.all());
 
-    ParseResult result;
-    if (!parser.parse(arguments)) {
-        result.exitCode = 2;
-        result.text = parser.errorText() + QStringLiteral("\nerp-host --help lists the options.");
-        return result;
-    }
-    if (parser.isSet(help)) {
-        result.text = parser.helpText();
-        return result;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        result.exitCode = 2;
-        result.text =
-            QStringLiteral("Unexpected argument '%1'.\nerp-host --help lists the options.")
-                .arg(parser.positionalArguments().first());
-        return result;
-    }
+    if (!parser.parse(arguments))
+        return refusal(parser.errorText());
+    if (parser.isSet(help))
+        return {std::nullopt, 0, parser.helpText()};
+    if (!parser.positionalArguments().isEmpty())
+        return refusal(
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     Options options;
     options.database = parser.value(db);
     options.user = parser.value(user);
@@ -75,18 +159,29 @@ ParseResult parseOptions(const QStringList& arguments) {
     options.plugin = parser.value(plugin);
     const std::optional<int> languageNumber = positiveNumber(parser.value(language));
     const std::optional<int> companyNumber = positiveNumber(parser.value(company));
-    if (!languageNumber || !companyNumber) {
-        result.exitCode = 2;
-        result.text =
+    if (!languageNumber || !companyNumber)
+        return refusal(
             QStringLiteral("--%1 takes a whole number from 1 up, not '%2'.")
                 .arg(languageNumber ? QStringLiteral("company") : QStringLiteral("language"),
-                     parser.value(languageNumber ? company : language));
-        return result;
-    }
+                     parser.value(languageNumber ? company : language)));
     options.language = *languageNumber;
     options.company = *companyNumber;
-    result.options = options;
-    return result;
+
+    const bool batch = parser.isSet(batchOptions.pdf);
+    for (const QCommandLineOption& option : batchOptions.all())
+        if (!batch && parser.isSet(option))
+            return refusal(QStringLiteral("--%1 belongs to the batch mode, which --pdf starts.")
+                               .arg(option.names().first()));
+    if (batch) {
+        if (options.modeless)
+            return refusal(QStringLiteral("--modeless does not go with --pdf."));
+        auto request =
+            batchRequest(parser, batchOptions, parser.isSet(company) ? *companyNumber : 0);
+        if (const QString* text = std::get_if<QString>(&request))
+            return refusal(*text);
+        options.batch = std::get<BatchRequest>(request);
+    }
+    return {options, 0, {}};
 }
 
 } // namespace host

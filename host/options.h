@@ -7,6 +7,25 @@
 
 namespace host {
 
+/// Batch mode: the report window filled from the command line and printed to a PDF file.
+struct BatchRequest {
+    QString pdf;
+    /// Period texts as typed into the window (dd/mm/yyyy); the window checks them.
+    QString from;
+    QString to;
+    /// Filters; 0 is "all", as in the window.
+    qint64 company = 0;
+    qint64 supplier = 0;
+    qint64 category = 0;
+    qint64 note = 0;
+    /// The CFOP memo's lines.
+    QStringList cfops;
+    /// Creation date text; empty leaves "Filtrar Data Criação" unticked.
+    QString created;
+    /// Unticks "Somente categorias que geram livros fiscais".
+    bool allCategories = false;
+};
+
 struct Options {
     /// The ERP database file; empty: the demo database in the user's data folder.
     QString database;
@@ -17,6 +36,8 @@ struct Options {
     bool modeless = false;
     /// The plug-in; empty: libR50217_QX40661.so beside erp-host.
     QString plugin;
+    /// Set by --pdf.
+    std::optional<BatchRequest> batch;
 };
 
 /// What parsing the arguments (arguments[0] is the program) came to: options to run with, or

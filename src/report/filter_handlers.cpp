@@ -48,15 +48,6 @@ void bindDateOrNull(db::Param& param, const forms::TDateEdit& edit) {
     param.clear();
 }
 
-void bindDate(db::Param& param, const forms::TDateEdit& edit) {
-    if (const auto date = edit.Date())
-        param.setAsDate(*date);
-    else {
-        param.setAsDate(core::DateTime());
-        param.clear();
-    }
-}
-
 } // namespace
 
 void TF_RConferenciaAnaliticaEntradas::FormShow(QObject* sender) {
@@ -297,22 +288,23 @@ void TF_RConferenciaAnaliticaEntradas::valida_data(const core::Variant& data_ini
     }
 }
 
+FilterValues TF_RConferenciaAnaliticaEntradas::Filtros() const {
+    FilterValues v;
+    v.codigoEmpresa = CodigoEmpresa();
+    v.codigoFornecedor = static_cast<double>(NumEdit2->Value());
+    v.notaEntrada = static_cast<double>(NumEdit5->Value());
+    v.categoriaEntrada = static_cast<double>(NumEdit3->Value());
+    v.dataInicial = cxDateEdit1->Date();
+    v.dataFinal = cxDateEdit2->Date();
+    v.filtrarDataCriacao = CheckBox1->isChecked();
+    v.dataCriacao = cxEdtDataBase->Date();
+    v.incluiLivros = cbIncluirLivros->isChecked();
+    v.filtraCfop = FiltraCFOP;
+    return v;
+}
+
 void TF_RConferenciaAnaliticaEntradas::AtribuiFiltros(db::Query& query) const {
-    query.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(CodigoEmpresa());
-    query.paramByName(QStringLiteral("codigo_fornecedor"))
-        .setAsFloat(static_cast<double>(NumEdit2->Value()));
-    query.paramByName(QStringLiteral("nota_entrada"))
-        .setAsFloat(static_cast<double>(NumEdit5->Value()));
-    query.paramByName(QStringLiteral("categoria_entrada"))
-        .setAsFloat(static_cast<double>(NumEdit3->Value()));
-    bindDate(query.paramByName(QStringLiteral("data_inicial")), *cxDateEdit1);
-    bindDate(query.paramByName(QStringLiteral("data_final")), *cxDateEdit2);
-    query.paramByName(QStringLiteral("filtrar_data_criacao"))
-        .setAsFloat(CheckBox1->isChecked() ? 1 : 0);
-    bindDate(query.paramByName(QStringLiteral("data_criacao")), *cxEdtDataBase);
-    query.paramByName(QStringLiteral("INCLUI_LIVROS"))
-        .setAsFloat(cbIncluirLivros->isChecked() ? 1 : 0);
-    query.paramByName(QStringLiteral("filtrar_cfop")).setAsFloat(FiltraCFOP);
+    bindFilterParams(query, Filtros());
 }
 
 } // namespace report

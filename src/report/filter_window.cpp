@@ -6,6 +6,8 @@
 #include "platform/core/dispatch.h"
 #include "platform/db/query.h"
 #include "rconferencia_analitica_entradas.h"
+#include "report/data/report_bands.h"
+#include "report/data/report_layout.h"
 #include "report/filter_statements.h"
 
 #include <QCheckBox>
@@ -86,7 +88,10 @@ forms::TSpeedButton* lookupButton(const QString& name, QStyle::StandardPixmap pi
 
 TF_RConferenciaAnaliticaEntradas::TF_RConferenciaAnaliticaEntradas(QWidget* parent,
                                                                    lang::Dispatcher* languages)
-    : forms::TF_Print_Form5(parent, languages), Q_Empresa(new db::Query(this)) {
+    : forms::TF_Print_Form5(parent, languages), conferencia_(std::make_unique<ConferenciaReport>()),
+      Q_Empresa(new db::Query(this)), Q_Relatorio(conferencia_->Q_Relatorio),
+      ppReport1(conferencia_->ppReport1), UltimaNota(runningValues().UltimaNota),
+      TotalValorContabil(runningValues().TotalValorContabil) {
     setObjectName(QStringLiteral("F_RConferenciaAnaliticaEntradas"));
     setWindowTitle(QStringLiteral("Conferência Analítica das Entradas"));
     setFixedSize(541, 359);
@@ -95,6 +100,7 @@ TF_RConferenciaAnaliticaEntradas::TF_RConferenciaAnaliticaEntradas(QWidget* pare
     Q_Empresa->setSql(filtros::empresas());
     BuildControls();
     BindEvents();
+    BindReport();
     // FormCreate: the base's creation ran in its constructor.
     cxEdtDataBase->SetDate(frame::DataHoraServidor());
 }

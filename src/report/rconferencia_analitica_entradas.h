@@ -3,9 +3,11 @@
 
 #include "forms/print_form.h"
 #include "platform/core/variant.h"
+#include "report/data/report_statements.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,9 @@ class QPlainTextEdit;
 namespace db {
 class Query;
 }
+namespace reports {
+class Report;
+}
 namespace forms {
 class TDateEdit;
 class TNumEdit;
@@ -23,11 +28,14 @@ class TNumEdit;
 
 namespace report {
 
+class ConferenciaReport;
+
 /// The report window on the print form base: the filters (company, supplier or customer,
 /// category, note, CFOP list, book-date period, creation date, fiscal-books option), their
 /// F3 lookups through F_PesquisaGlobal5, the checks run on leaving a code field, the period
 /// check and the CFOP staging under key 1 of VAREK.CLAUSULA_IN. Both report buttons run
-/// B_VisualizaClick; the report itself (statements, layout, bands) sits in files of its own.
+/// B_VisualizaClick, which opens Q_Relatorio and previews or prints ppReport1; the report's
+/// statements, layout and band handlers sit in report/data.
 ///
 /// Creating the window reads the server clock, so it needs the database "Data_Base". Every
 /// widget's object name is its component name. A failed check shows its message and raises
@@ -35,6 +43,9 @@ namespace report {
 /// window when Qt started the action).
 class TF_RConferenciaAnaliticaEntradas : public forms::TF_Print_Form5 {
     Q_OBJECT
+    // First, so that the report's components below can refer to it.
+    std::unique_ptr<ConferenciaReport> conferencia_;
+
 public:
     /// The key of the CFOP list in VAREK.CLAUSULA_IN.
     static constexpr int kChaveCfop = 1;
@@ -84,10 +95,13 @@ public:
     /// Chooses the company row with `codigo`; false when the list has none.
     bool SetCodigoEmpresa(double codigo);
 
+    /// The ten filter values as the controls and FiltraCFOP hold them now. A blank date is
+    /// none; a partly typed one raises core::ConversionError.
+    FilterValues Filtros() const;
     /// Binds the ten filter parameters of the report statements (codigo_empresa,
     /// codigo_fornecedor, nota_entrada, categoria_entrada, data_inicial, data_final,
-    /// filtrar_data_criacao, data_criacao, INCLUI_LIVROS, filtrar_cfop) from the controls and
-    /// FiltraCFOP. A blank date binds Null; a partly typed one raises core::ConversionError.
+    /// filtrar_data_criacao, data_criacao, INCLUI_LIVROS, filtrar_cfop) from Filtros(); a
+    /// blank date binds Null.
     void AtribuiFiltros(db::Query& query) const;
 
     // Components.
@@ -110,24 +124,31 @@ public:
     forms::TDateEdit* cxEdtDataBase;
     QGroupBox* gbOpcaoImpressao;
     QCheckBox* cbIncluirLivros;
+    /// The report's main query; stays open after a run until the next one.
+    db::Query& Q_Relatorio;
+    reports::Report& ppReport1;
 
     // Running values of a report run.
     /// 1 when the last run staged at least one CFOP, else 0.
     int FiltraCFOP = 0;
-    /// The last note key counted while the report prints.
-    double UltimaNota = 0;
-    /// The running total of note values while the report prints.
-    double TotalValorContabil = 0;
+    /// The last note key counted while the report prints; shared by every report window of
+    /// the library, as the band handlers keep it.
+    double& UltimaNota;
+    /// The running total of note values while the report prints; shared like UltimaNota.
+    double& TotalValorContabil;
 
 protected:
-    /// What a run does after the filters are checked and the CFOP list staged: open the
-    /// report statement, refuse an empty result, preview or print. The report's own code
-    /// supplies it; `sender` is the button clicked.
+    /// What a run does after the filters are checked and the CFOP list staged: opens
+    /// Q_Relatorio with the filters, refuses an empty result with "Não existem Notas de
+    /// Entrada!" and the silent abort, then previews ppReport1 when `sender` is B_Visualiza
+    /// and prints it otherwise.
     virtual void EmiteRelatorio(QObject* sender);
 
 private:
     void BuildControls();
     void BindEvents();
+    /// Binds ppReport1's band handlers to this window's controls.
+    void BindReport();
     void ReadCompanies();
     /// Rewrites the list under kChaveCfop from MemoCfop's non-empty lines, first to last,
     /// calling `staged` after each. A line that is not a whole number raises

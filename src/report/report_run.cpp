@@ -1,10 +1,53 @@
-// The report run that follows the filter checks and the CFOP staging.
+// The report run that follows the filter checks and the CFOP staging: Q_Relatorio opened with
+// the filters, then ppReport1 previewed or printed.
+#include "forms/preview.h"
+#include "frame/routines.h"
+#include "platform/core/errors.h"
+#include "platform/db/query.h"
+#include "platform/reports/printer_device.h"
+#include "platform/reports/report.h"
 #include "rconferencia_analitica_entradas.h"
+#include "report/data/report_bands.h"
+#include "report/data/report_layout.h"
+
+#include <QPlainTextEdit>
 
 namespace report {
 
-// The report (its statement, layout, bands, preview and printing) takes its place here; until
-// then a run ends once the filters are checked and the CFOP list staged.
-void TF_RConferenciaAnaliticaEntradas::EmiteRelatorio(QObject*) {}
+void TF_RConferenciaAnaliticaEntradas::BindReport() {
+    ReportInputs inputs;
+    inputs.filters = [this] {
+        return Filtros();
+    };
+    inputs.cfopLines = [this] {
+        // A memo without text has no lines, which the caption shows as "< Todos >".
+        const QString text = MemoCfop->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    };
+    inputs.logo = [] {
+        return frame::LogotipoEmpresa();
+    };
+    bindBandHandlers(*conferencia_, std::move(inputs));
+}
+
+void TF_RConferenciaAnaliticaEntradas::EmiteRelatorio(QObject* sender) {
+    Q_Relatorio.close();
+    AtribuiFiltros(Q_Relatorio);
+    Q_Relatorio.open();
+    if (Q_Relatorio.isEmpty()) {
+        MessageDlg(QStringLiteral("Não existem Notas de Entrada!"), core::ui::Icon::Warning,
+                   core::ui::Ok);
+        core::abortSilently();
+    }
+    if (sender == B_Visualiza) {
+        ppReport1.deviceType = reports::DeviceType::Screen;
+        // Released on every path, also when Execute raises.
+        const std::unique_ptr<forms::TF_Preview> preview = forms::TF_Preview::Create(this);
+        preview->Execute(ppReport1);
+    } else {
+        ppReport1.deviceType = reports::DeviceType::Printer;
+        reports::print(ppReport1);
+    }
+}
 
 } // namespace report

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -293,6 +296,116 @@ TEST_F(ExportTest, PdfExportPrintsToTheFileAndKeepsTheDevice) {
     pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(30000));
     EXPECT_TRUE(pdftotext.readAllStandardOutput().contains("Arruela lisa"));
+}
+
+// A disk that fills up: writes past `bytes` fail with EFBIG, as on a full disk, for the life of
+// the object.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(ExportTest, AFullDiskOrAReadOnlyFolderKeepsTheGoodFileAndSaysSo) {
+    reports::MemoryRowSource rows(QStringList{"NOME"});
+    for (int i = 0; i < 200; ++i)
+        rows.append({core::Variant(QStringLiteral("Linha %1 do relatório exportado").arg(i))});
+    reports::DataPipeline pipeline(rows);
+    reports::Report report;
+    report.pipeline = &pipeline;
+    report.addBand(reports::BandKind::Detail, "detail", 6)
+        .add<reports::DBText>("nome", QRectF(0, 0, 120, 5), "NOME");
+    open();
+    answer = core::ui::Yes;
+
+    struct Export {
+        const char* name;
+        std::function<void(const QString&)> run;
+    };
+    const Export exports[] = {
+        {"excel2.xlsx",
+         [&](const QString& file) {
+             form.exportar_excel2(query, file);
+         }},
+        {"excel.xlsx",
+         [&](const QString& file) {
+             form.exportar_excel(query, file, 0);
+         }},
+        {"relatorio.pdf",
+         [&](const QString& file) {
+             form.exportar_pdf(report, file);
+         }},
+    };
+    const QByteArray good("the good file, not to be lost");
+    QStringList failures;
+    const auto attempt = [&](const Export& e, const QString& file) {
+        messages.clear();
+        try {
+            e.run(file);
+        } catch (const core::Error& error) {
+            failures << error.message();
+        }
+        // A failure is told, never reported as done.
+        for (const QString& text : messageTexts())
+            EXPECT_TRUE(text != kExportado && text != kConcluido) << e.name;
+    };
+
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.name);
+        const QString file = path(QString::fromLatin1(e.name));
+        writeFile(file, good);
+        failures.clear();
+        {
+            const ScopedFileSizeLimit full(1024);
+            attempt(e, file);
+        }
+        EXPECT_EQ(readFile(file), good);
+        EXPECT_TRUE(!failures.isEmpty() || messageTexts().contains(kErroArquivo))
+            << "nothing said about the failed write";
+    }
+
+    // A folder the process may not write into: made read-only, or a system folder when the
+    // tests run as root (who writes anywhere the mode allows nothing).
+    QTemporaryDir locked;
+    const QString folder = geteuid() == 0 ? QStringLiteral("/sys") : locked.path();
+    if (geteuid() != 0) {
+        for (const Export& e : exports)
+            writeFile(QDir(folder).filePath(QString::fromLatin1(e.name)), good);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.name);
+        const QString file = QDir(folder).filePath(QString::fromLatin1(e.name));
+        failures.clear();
+        attempt(e, file);
+        EXPECT_TRUE(!failures.isEmpty() || messageTexts().contains(kErroArquivo));
+        if (geteuid() != 0)
+            EXPECT_EQ(readFile(file), good);
+        else
+            EXPECT_FALSE(QFile::exists(file));
+    }
+    if (geteuid() != 0) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+    // Nothing half-written is left beside the targets.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"erp.db", "excel.xlsx", "excel2.xlsx", "relatorio.pdf"}));
 }
 
 TEST_F(ExportTest, ExportDialogRunsWhenRegistered) {

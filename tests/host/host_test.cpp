@@ -81,6 +81,58 @@ TEST(HostOptions, ParsesTheOptionsOfTheIssue) {
     }
 }
 
+TEST(HostOptions, BatchModeReadsTheReportFilters) {
+    const host::ParseResult all = host::parseOptions(
+        {"erp-host", "--pdf",      "out.pdf",   "--from",     "01/01/2026",
+         "--to",     "31/01/2026", "--company", "2",          "--supplier",
+         "10",       "--category", "3",         "--note",     "17860",
+         "--cfop",   "5102,1102",  "--created", "02/01/2026", "--all-categories"});
+    ASSERT_TRUE(all.options) << qPrintable(all.text);
+    ASSERT_TRUE(all.options->batch);
+    const host::BatchRequest& batch = *all.options->batch;
+    EXPECT_EQ(batch.pdf, QStringLiteral("out.pdf"));
+    EXPECT_EQ(batch.from, QStringLiteral("01/01/2026"));
+    EXPECT_EQ(batch.to, QStringLiteral("31/01/2026"));
+    EXPECT_EQ(all.options->company, 2);
+    EXPECT_EQ(batch.company, 2);
+    EXPECT_EQ(batch.supplier, 10);
+    EXPECT_EQ(batch.category, 3);
+    EXPECT_EQ(batch.note, 17860);
+    EXPECT_EQ(batch.cfops, QStringList({"5102", "1102"}));
+    EXPECT_EQ(batch.created, QStringLiteral("02/01/2026"));
+    EXPECT_TRUE(batch.allCategories);
+
+    const host::ParseResult plain = host::parseOptions(
+        {"erp-host", "--pdf", "o.pdf", "--from", "01/01/2026", "--to", "31/01/2026"});
+    ASSERT_TRUE(plain.options && plain.options->batch);
+    EXPECT_EQ(plain.options->batch->company, 0) << "every company without --company";
+    EXPECT_EQ(plain.options->company, 1);
+    EXPECT_TRUE(plain.options->batch->created.isEmpty());
+    EXPECT_FALSE(plain.options->batch->allCategories);
+    EXPECT_FALSE(host::parseOptions({"erp-host"}).options->batch);
+
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } refused[] = {
+        {{"--pdf", "o.pdf", "--from", "01/01/2026"}, "--to"},
+        {{"--from", "01/01/2026"}, "--from belongs to the batch mode"},
+        {{"--pdf", "o.pdf", "--from", "01/01/2026", "--to", "02/01/2026", "--modeless"},
+         "--modeless"},
+        {{"--pdf", "o.pdf", "--from", "2026-01-01", "--to", "02/01/2026"}, "dd/mm/yyyy"},
+        {{"--pdf", "o.pdf", "--from", "01/01/2026", "--to", "02/01/2026", "--note", "-5"},
+         "--note takes a whole number"},
+        {{"--pdf", "o.pdf", "--from", "01/01/2026", "--to", "02/01/2026", "--supplier", "1;x"},
+         "--supplier takes a whole number"},
+    };
+    for (const auto& c : refused) {
+        const host::ParseResult result = host::parseOptions(QStringList{"erp-host"} + c.arguments);
+        EXPECT_FALSE(result.options) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.text.contains(QLatin1String(c.says))) << qPrintable(result.text);
+    }
+}
+
 TEST(DemoDatabase, CreatedOnceWithSecretsOnlyTheUserReads) {
     QTemporaryDir folder;
     const host::DemoDatabase demo = host::ensureDemoDatabase(folder.filePath("data"));
@@ -193,6 +245,68 @@ TEST(ErpHost, PointsToXvfbWithoutADisplay) {
     const Outcome outcome = runProgram(binary("erp-host"), {}, environment);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(outcome.err.contains(QLatin1String("xvfb-run"))) << qPrintable(outcome.err);
+}
+
+// The batch mode on the demo database, without a display: the report goes to the PDF only
+// when the run succeeds, and a refusal leaves a good file as it was.
+TEST(ErpHost, BatchModePrintsTheDemoReportOrSaysWhyNot) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+    const QString pdf = home.filePath("out/conferencia.pdf");
+    ASSERT_TRUE(QDir().mkpath(home.filePath("out")));
+
+    const Outcome written =
+        runProgram(binary("erp-host"),
+                   {"--pdf", pdf, "--from", "01/01/2026", "--to", "03/01/2026", "--cfop", "1102"},
+                   environment);
+    ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString report = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(report.contains(QStringLiteral("Conferência Analítica - Entradas")));
+    EXPECT_TRUE(report.contains(QStringLiteral("01/01/2026 a 03/01/2026")));
+    EXPECT_TRUE(report.contains(QStringLiteral("CFOP: 1102")));
+    EXPECT_TRUE(report.contains(QStringLiteral("Totais:")));
+
+    const QByteArray good = [&] {
+        QFile file(pdf);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } refused[] = {
+        {{"--from", "03/01/2026", "--to", "01/01/2026"},
+         "A Data inicial não pode ser maior que a data final!"},
+        {{"--from", "01/01/2025", "--to", "31/01/2025"}, "Não existem Notas de Entrada!"},
+        {{"--from", "31/02/2026", "--to", "31/03/2026"}, "'31/02/2026' is not a valid date"},
+        {{"--from", "01/01/2026", "--to", "31/01/2026", "--cfop", "11O2"}, "'11O2'"},
+        {{"--from", "01/01/2026", "--to", "31/01/2026", "--company", "99"}, "Company 99"},
+    };
+    for (const auto& c : refused) {
+        const Outcome outcome =
+            runProgram(binary("erp-host"), QStringList{"--pdf", pdf} + c.arguments, environment);
+        EXPECT_EQ(outcome.exitCode, 1) << qPrintable(c.arguments.join(' '));
+        EXPECT_TRUE(outcome.err.contains(QString::fromUtf8(c.says))) << qPrintable(outcome.err);
+    }
+    // A disk that fills up while the PDF is written (writes past 40 KB fail, as when full).
+    const Outcome full =
+        runProgram(QStringLiteral("bash"),
+                   {"-c", "trap '' XFSZ; ulimit -f 40; exec \"$0\" \"$@\"", binary("erp-host"),
+                    "--pdf", pdf, "--from", "01/01/2026", "--to", "03/01/2026"},
+                   environment);
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_TRUE(full.err.contains(QStringLiteral("the PDF is incomplete"))) << qPrintable(full.err);
+
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), good);
+    EXPECT_EQ(QDir(home.filePath("out")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"conferencia.pdf"});
 }
 
 TEST(ErpHost, PluginLoadedWithoutAQApplicationSaysSoAndDoesNotCrash) {

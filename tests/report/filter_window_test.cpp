@@ -379,7 +379,8 @@ TEST_F(FilterWindowTest, RunStagesTheMemoCodes) {
         EXPECT_EQ(staged(1), c.staged) << c.memo.toStdString();
         EXPECT_EQ(window->FiltraCFOP, c.filtra) << c.memo.toStdString();
     }
-    EXPECT_TRUE(messages.empty());
+    // The fixture's notes have no tax lines, so every run goes on to the empty result.
+    EXPECT_EQ(messageTexts(), QStringList(3, QStringLiteral("Não existem Notas de Entrada!")));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

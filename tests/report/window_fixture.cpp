@@ -59,13 +59,15 @@ INSERT INTO "VAREK_MAT.NATUREZA_OPERACAO" (CODIGO_NATUREZA_OPERACAO, NOME, OPERA
     }
 }
 
-FilterWindowTest::FilterWindowTest()
+FilterWindowTest::FilterWindowTest() : FilterWindowTest(addFixtureRows) {}
+
+FilterWindowTest::FilterWindowTest(const std::function<void(erpdb::test::ErpDatabase&)>& rows)
     : settings_(core::FormatSettings::brazilian()),
       responders_({[this](const core::ui::MessageRequest& request) {
           messages.push_back(request);
           return core::ui::Ok;
       }}) {
-    addFixtureRows(erp);
+    rows(erp);
     anaPassword_ = erp.addUser(QStringLiteral("ANA"));
     core::setExceptionHandler(
         [this](const std::exception& error) { errors << core::messageOf(error); });

@@ -11,6 +11,7 @@
 #include "support/erpdb_fixture.h"
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -27,7 +28,10 @@ void addFixtureRows(erpdb::test::ErpDatabase& erp);
 
 class FilterWindowTest : public ::testing::Test {
 protected:
+    /// The database holds the rows of addFixtureRows.
     FilterWindowTest();
+    /// The database holds what `rows` writes.
+    explicit FilterWindowTest(const std::function<void(erpdb::test::ErpDatabase&)>& rows);
     ~FilterWindowTest() override;
 
     /// Signs in as `user` ("VAREK" or "ANA") and shows a new report window.

@@ -50,7 +50,9 @@ int printToPdf(Report& report, const QString& fileName) {
         }
         painter.end();
     }
-    if (!file.commit())
+    // QSaveFile's commit misses a failure of the last buffered write (a full disk), so the
+    // buffer is flushed and checked first.
+    if (!file.flush() || !file.commit())
         throw core::Error(
             QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
     return pages;

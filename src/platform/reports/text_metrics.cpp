@@ -21,15 +21,25 @@ size_t qHash(const FontKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.family, key.pixels, key.bold, key.italic);
 }
 
-// Fonts must go before the application does, so the cache is emptied by a post routine.
+void clearMetricsCache();
+
+// Fonts must go before the application does, so the cache is emptied by a post routine. When
+// this code lives in a plug-in that is unloaded first, the routine is withdrawn with it.
+struct MetricsCache {
+    QHash<FontKey, QFontMetricsF> fonts;
+    MetricsCache() { qAddPostRoutine(clearMetricsCache); }
+    ~MetricsCache() { qRemovePostRoutine(clearMetricsCache); }
+    MetricsCache(const MetricsCache&) = delete;
+    MetricsCache& operator=(const MetricsCache&) = delete;
+};
+
 QHash<FontKey, QFontMetricsF>& metricsCache() {
-    static QHash<FontKey, QFontMetricsF> cache;
-    static const bool cleared = [] {
-        qAddPostRoutine([] { metricsCache().clear(); });
-        return true;
-    }();
-    Q_UNUSED(cleared);
-    return cache;
+    static MetricsCache cache;
+    return cache.fonts;
+}
+
+void clearMetricsCache() {
+    metricsCache().clear();
 }
 
 const QFontMetricsF& metricsOf(const Font& font) {

@@ -452,16 +452,26 @@ const QStringList& resumoGeralSql() {
     return lines;
 }
 
+namespace {
+
+void bindDate(db::Param& param, const std::optional<core::DateTime>& date) {
+    param.setAsDate(date.value_or(core::DateTime()));
+    if (!date)
+        param.clear();
+}
+
+} // namespace
+
 void bindFilterParams(db::Query& query, const FilterValues& v) {
     query.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(v.codigoEmpresa);
     query.paramByName(QStringLiteral("codigo_fornecedor")).setAsFloat(v.codigoFornecedor);
     query.paramByName(QStringLiteral("nota_entrada")).setAsFloat(v.notaEntrada);
     query.paramByName(QStringLiteral("categoria_entrada")).setAsFloat(v.categoriaEntrada);
-    query.paramByName(QStringLiteral("data_inicial")).setAsDate(v.dataInicial);
-    query.paramByName(QStringLiteral("data_final")).setAsDate(v.dataFinal);
+    bindDate(query.paramByName(QStringLiteral("data_inicial")), v.dataInicial);
+    bindDate(query.paramByName(QStringLiteral("data_final")), v.dataFinal);
     query.paramByName(QStringLiteral("filtrar_data_criacao"))
         .setAsFloat(v.filtrarDataCriacao ? 1 : 0);
-    query.paramByName(QStringLiteral("data_criacao")).setAsDate(v.dataCriacao);
+    bindDate(query.paramByName(QStringLiteral("data_criacao")), v.dataCriacao);
     query.paramByName(QStringLiteral("INCLUI_LIVROS")).setAsFloat(v.incluiLivros ? 1 : 0);
     query.paramByName(QStringLiteral("filtrar_cfop")).setAsFloat(v.filtraCfop);
 }

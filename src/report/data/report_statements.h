@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace db {
 class Query;
@@ -20,11 +21,12 @@ struct FilterValues {
     double codigoFornecedor = 0;
     double notaEntrada = 0;
     double categoriaEntrada = 0;
-    core::DateTime dataInicial;
-    core::DateTime dataFinal;
+    /// A date box left blank binds Null.
+    std::optional<core::DateTime> dataInicial;
+    std::optional<core::DateTime> dataFinal;
     bool filtrarDataCriacao = false;
     /// Bound whether or not the creation-date filter is on.
-    core::DateTime dataCriacao;
+    std::optional<core::DateTime> dataCriacao;
     bool incluiLivros = true;
     /// 1 when the run staged at least one CFOP under key 1 of VAREK.CLAUSULA_IN, else 0.
     int filtraCfop = 0;

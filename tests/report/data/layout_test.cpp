@@ -1,9 +1,12 @@
 // The printed report on the fixture of report_fixture.cpp, read through its display lists.
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/reports/filler.h"
 #include "platform/reports/pdf_device.h"
 #include "report/data/report_bands.h"
 #include "report/data/report_layout.h"
 #include "report_fixture.h"
+#include "support/failing_connection.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -100,6 +103,29 @@ TEST_F(PrintedReport, SecondProductionGivesTheSameTotals) {
         EXPECT_EQ(texts(second, QString::fromLatin1(item)), texts(first, QString::fromLatin1(item)))
             << item;
     EXPECT_EQ(texts(second, QStringLiteral("ppLabel14")), QStringList{"2.790,00"});
+}
+
+TEST_F(PrintedReport, StatementFailingInABandHandlerEndsTheProductionAndLeavesNoTrace) {
+    const auto clean = produce();
+    runningValues() = {};
+    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    report.Q_Relatorio.last(); // every main row read, so only the footers' queries run later
+    report.Q_Relatorio.first();
+    {
+        testsupport::FailingConnection lost(base.session().sqlite());
+        lost.failAfter(0);
+        try {
+            reports::producePages(report.ppReport1);
+            FAIL() << "the production ended normally";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-"))) << qPrintable(e.message());
+        }
+    }
+    EXPECT_FALSE(report.Q_ResumoCFOP.active());
+    const auto again = produce();
+    for (const char* item : {"ppLabel14", "ppDBCalc1", "MemoICMS", "ppResumoTotal1"})
+        EXPECT_EQ(texts(again, QString::fromLatin1(item)), texts(clean, QString::fromLatin1(item)))
+            << item;
 }
 
 TEST_F(PrintedReport, RateLinesKeepTheLastRateOfEachTax) {

@@ -35,6 +35,9 @@ public:
     /// Replaces the CFOPs staged under key 1 on the report's session.
     void stageCfops(const QList<int>& cfops);
 
+    /// The report's session connection.
+    db::Connection& session() { return *connection_; }
+
     /// Opens `query` on "Data_Base" with the given statement.
     void open(db::Query& query, const QStringList& sql, const FilterValues& values);
 

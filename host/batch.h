@@ -1,0 +1,25 @@
+#pragma once
+// erp-host's batch mode: the plug-in's report window filled from the command line and printed
+// to a PDF file, as a user would fill and print it.
+
+#include "options.h"
+
+#include <QStringList>
+
+namespace host {
+
+class Plugin;
+
+/// What a batch run came to: the refusals and errors the window showed (empty on success).
+struct BatchOutcome {
+    QStringList refusals;
+};
+
+/// Opens the report window non-modally (after DBSync), finds its controls by object name,
+/// fills them from `request`, clicks "Imprime" with the printer sent to a temporary file beside
+/// `request.pdf`, and moves that file over `request.pdf` only when the run succeeded. Message
+/// boxes and unhandled errors are collected instead of shown. Raises core::Error when the
+/// window or one of its controls is missing, or the PDF cannot be put in place.
+BatchOutcome runBatch(const Plugin& plugin, const BatchRequest& request);
+
+} // namespace host

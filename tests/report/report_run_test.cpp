@@ -1,0 +1,190 @@
+// The report run of the window: Q_Relatorio opened with the filters, the empty result refused
+// for both buttons, the printed report and the preview, on demo data of January 2026.
+#include "forms/date_edit.h"
+#include "forms/preview.h"
+#include "modal.h"
+#include "platform/core/formatting.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/reports/band.h"
+#include "platform/reports/printer_device.h"
+#include "platform/reports/report.h"
+#include "platform/reports/viewer.h"
+#include "support/failing_connection.h"
+#include "window_fixture.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace reporttest {
+namespace {
+
+class ReportRunTest : public FilterWindowTest {
+protected:
+    ReportRunTest()
+        : FilterWindowTest([](erpdb::test::ErpDatabase& erp) {
+              erpdb::SeedOptions options;
+              options.notes = 40;
+              erp.seed(options);
+          }) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_NO_FATAL_FAILURE(openWindow());
+        setPeriod(QStringLiteral("01/01/2026"), QStringLiteral("31/01/2026"));
+    }
+
+    void TearDown() override { qunsetenv(reports::printerPdfSetting); }
+
+    void setPeriod(const QString& from, const QString& to) {
+        window->cxDateEdit1->setText(from);
+        window->cxDateEdit2->setText(to);
+    }
+
+    /// Prints with the printer sent to `name` in the test folder; returns the PDF's text.
+    QString printTo(const QString& name) {
+        const QString pdf = folder.filePath(name);
+        qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
+        QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+        if (!QFile::exists(pdf))
+            return {};
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    /// The note values of Q_Relatorio's rows, each note counted once.
+    double distinctNoteTotal() {
+        db::Query& q = window->Q_Relatorio;
+        QSet<double> seen;
+        double total = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            const double nota = q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asFloat();
+            if (!seen.contains(nota)) {
+                seen.insert(nota);
+                total += q.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat();
+            }
+        }
+        return total;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ReportRunTest, EmptyResultIsRefusedForBothButtons) {
+    setPeriod(QStringLiteral("01/06/2025"), QStringLiteral("30/06/2025"));
+    const QString pdf = folder.filePath(QStringLiteral("empty.pdf"));
+    qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
+    for (QWidget* button :
+         {static_cast<QWidget*>(window->B_Visualiza), static_cast<QWidget*>(window->B_Imprime)}) {
+        messages.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(messages.size(), 1u) << button->objectName().toStdString();
+        EXPECT_EQ(messages[0].text, QStringLiteral("Não existem Notas de Entrada!"));
+        EXPECT_EQ(messages[0].icon, core::ui::Icon::Warning);
+        EXPECT_EQ(messages[0].buttons, unsigned(core::ui::Ok));
+        EXPECT_TRUE(window->Q_Relatorio.active());
+        EXPECT_TRUE(window->Q_Relatorio.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(forms::F_Preview, nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReportRunTest, PrintedReportCountsEachNoteOnceAndRepeatsItsTotals) {
+    const QString first = printTo(QStringLiteral("first.pdf"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(messages.empty());
+    EXPECT_TRUE(first.contains(QStringLiteral("Conferência Analítica - Entradas")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Totais:")));
+
+    // The query stays open after the run, so the test can add up what the report read.
+    ASSERT_TRUE(window->Q_Relatorio.active());
+    const double expected = distinctNoteTotal();
+    ASSERT_GT(expected, 0);
+    EXPECT_DOUBLE_EQ(window->TotalValorContabil, expected);
+    const QString totalText = core::numberText(expected, 2);
+    EXPECT_TRUE(first.contains(totalText)) << totalText.toStdString();
+
+    const QString second = printTo(QStringLiteral("second.pdf"));
+    EXPECT_DOUBLE_EQ(window->TotalValorContabil, expected);
+    const auto totalsLine = [](const QString& text) {
+        const qsizetype at = text.lastIndexOf(QStringLiteral("Totais:"));
+        return text.mid(at, text.indexOf(QLatin1Char('\n'), at) - at);
+    };
+    EXPECT_EQ(totalsLine(second), totalsLine(first));
+}
+
+TEST_F(ReportRunTest, DatabaseLostMidReportEndsTheRunAndTheWindowWorksAfterwards) {
+    sqlite3* db = module->Database1->handle()->sqlite();
+    // Where the detail rows start and end, measured on a clean run, so the loss falls among them.
+    long start = 0, summary = 0;
+    double expected = 0;
+    {
+        testsupport::FailingConnection probe(db);
+        const auto mark = [&probe](std::function<void()>& event, long& at) {
+            event = [&probe, &at, bound = event] {
+                at = probe.calls();
+                bound();
+            };
+        };
+        auto& reportStart = window->ppReport1.beforePrint;
+        auto& summaryStart = window->ppReport1.band(reports::BandKind::Summary)->beforePrint;
+        const auto boundStart = reportStart;
+        const auto boundSummary = summaryStart;
+        mark(reportStart, start);
+        mark(summaryStart, summary);
+        printTo(QStringLiteral("clean.pdf"));
+        reportStart = boundStart;
+        summaryStart = boundSummary;
+        expected = window->TotalValorContabil;
+    }
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GT(summary - start, 20);
+
+    {
+        testsupport::FailingConnection lost(db);
+        lost.failAfter(start + (summary - start) / 2);
+        printTo(QStringLiteral("lost.pdf"));
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("ORA-"))) << errors[0].toStdString();
+    EXPECT_GT(window->TotalValorContabil, 0) << "the loss came before the report started";
+    EXPECT_LT(window->TotalValorContabil, expected) << "the report ran to its end";
+
+    errors.clear();
+    const QString again = printTo(QStringLiteral("again.pdf"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_DOUBLE_EQ(window->TotalValorContabil, expected);
+    EXPECT_TRUE(again.contains(core::numberText(expected, 2)));
+}
+
+TEST_F(ReportRunTest, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {
+    bool shown = false;
+    whenModal([&](QDialog& dialog) {
+        auto* preview = qobject_cast<forms::TF_Preview*>(&dialog);
+        ASSERT_NE(preview, nullptr);
+        shown = true;
+        EXPECT_EQ(preview, forms::F_Preview);
+        EXPECT_EQ(preview->parent(), window.get());
+        EXPECT_EQ(window->ppReport1.deviceType, reports::DeviceType::Screen);
+        for (int i = 0; i < 100 && preview->ppViewer1->pageCount() == 0; ++i)
+            QTest::qWait(50);
+        EXPECT_GT(preview->ppViewer1->pageCount(), 0);
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(forms::F_Preview, nullptr);
+    EXPECT_TRUE(window->findChildren<forms::TF_Preview*>().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace reporttest
