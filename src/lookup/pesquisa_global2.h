@@ -1,7 +1,7 @@
 #pragma once
 // TF_PesquisaGlobal2: the predecessor of the word-search lookup dialog.
 
-#include "pesquisa_global5.h"
+#include "word_search_dialog.h"
 
 namespace lookup {
 

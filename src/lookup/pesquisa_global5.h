@@ -5,9 +5,6 @@
 
 namespace lookup {
 
-/// Whether the search panel is offered.
-enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
-
 /// Lets the user pick one row of a select statement, narrowing the list with a word search
 /// (column, operator, value, letter case) or re-sorting it by a column title. One instance is
 /// reused for every call: the search text, the case choice, size and position survive from one

@@ -12,6 +12,9 @@ class QRadioButton;
 
 namespace lookup {
 
+/// Whether the search panel is offered.
+enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
+
 /// A lookup dialog whose search panel (`Panel1`) offers a column (`ComboBox1`), an operator
 /// (`ComboBox2`), a value (`Word_Search`) and a letter-case mode ("&Maiúsculas", the initial
 /// choice, "Mi&núsculas", "&Idêntico"). The search replaces the statement's filter line and

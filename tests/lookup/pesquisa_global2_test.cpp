@@ -2,6 +2,7 @@
 // from TF_PesquisaGlobal5.
 #include "dialog_test.h"
 #include "lookup/pesquisa_global2.h"
+#include "lookup/pesquisa_global5.h"
 #include "modal.h"
 
 #include <QApplication>
