@@ -2,6 +2,8 @@
 
 #include "data_module.h"
 #include "deployment_settings.h"
+#include "forms/print_form.h"
+#include "forms/relatorio_exportar.h"
 #include "globals.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
@@ -46,6 +48,17 @@ bool clocksAgree(core::DateTime server, core::DateTime local) {
     return std::llabs(difference) <= tolerance;
 }
 
+// The print form opens the export dialog through this registration; its messages follow the
+// data module's language.
+void registerExportDialog() {
+    forms::TF_Print_Form5::SetExportDialog(
+        [](db::Query& Q_Registro, reports::Report& ppRelatorio, int NumeroTotalColunas) {
+            forms::TF_RelatorioExportar::Execute(
+                Q_Registro, ppRelatorio, NumeroTotalColunas,
+                DataModule_Library ? DataModule_Library->siLangDispatcher_Main : nullptr);
+        });
+}
+
 } // namespace
 
 Library::Library() {
@@ -59,6 +72,9 @@ Library::Library() {
         // The web-service contracts register first, then the JSON field maps.
         startup_.addAll(services::startupSteps());
         startup_.addAll(jsonmap::startupSteps());
+        startup_.add({QStringLiteral("U_RelatorioExportar"), registerExportDialog, [] {
+                          forms::TF_Print_Form5::SetExportDialog({});
+                      }});
         startup_.initialize();
         mainBlock();
         state_ = State::Loaded;

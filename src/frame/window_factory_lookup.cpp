@@ -1,17 +1,11 @@
-// The lookup dialogs. TF_PesquisaGlobal, TF_PesquisaGlobal2 and TF_PesquisaGlobal5Report are
-// plain windows of their classes until their own dialogs exist.
+// The lookup dialogs. TF_PesquisaGlobal5Report is a plain window of its class until its own
+// dialog exists.
+#include "lookup/pesquisa_global.h"
+#include "lookup/pesquisa_global2.h"
 #include "lookup/pesquisa_global5.h"
 #include "window_factory.h"
 
 namespace {
-
-class TF_PesquisaGlobal : public QDialog {
-    Q_OBJECT
-};
-
-class TF_PesquisaGlobal2 : public QDialog {
-    Q_OBJECT
-};
 
 class TF_PesquisaGlobal5Report : public QDialog {
     Q_OBJECT
@@ -28,11 +22,11 @@ template <class T> QDialog* create(const char* name) {
 namespace frame {
 
 QDialog* createPesquisaGlobal() {
-    return create<TF_PesquisaGlobal>("F_PesquisaGlobal");
+    return create<lookup::TF_PesquisaGlobal>("F_PesquisaGlobal");
 }
 
 QDialog* createPesquisaGlobal2() {
-    return create<TF_PesquisaGlobal2>("F_PesquisaGlobal2");
+    return create<lookup::TF_PesquisaGlobal2>("F_PesquisaGlobal2");
 }
 
 QDialog* createPesquisaGlobal5() {

@@ -1,28 +1,9 @@
 #pragma once
 // TF_PesquisaGlobal5: the modal word-search lookup dialog over a caller's select statement.
 
-#include "platform/core/variant.h"
-
-#include <QDialog>
-
-class QAction;
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
-class QTableView;
-class QToolButton;
-
-namespace db {
-class Query;
-class QueryModel;
-} // namespace db
+#include "word_search_dialog.h"
 
 namespace lookup {
-
-/// Whether the search panel is offered.
-enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
 /// Lets the user pick one row of a select statement, narrowing the list with a word search
 /// (column, operator, value, letter case) or re-sorting it by a column title. One instance is
@@ -35,7 +16,7 @@ enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 /// exactly one row confirms it at once.
 ///
 /// Every widget carries its component name as objectName; the query is "Query".
-class TF_PesquisaGlobal5 : public QDialog {
+class TF_PesquisaGlobal5 : public WordSearchDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
@@ -54,49 +35,15 @@ public:
     int Tag() const { return tag_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void Search() override;
+    void FormShow() override;
 
 private:
-    void createComponents();
-    void installKeyRouting();
-    bool routeKey(QWidget* target, int key);
-
-    void B_OKClick();
-    void B_CancelaClick();
     void B_LocalizaClick();
-    void Localizar1Click();
-    void DBGrid1TitleClick(int column);
-    void DBGrid1DblClick();
     void Word_SearchChange(const QString& text);
-    void FormShow();
     void QueryAfterOpen();
 
-    void openQuery();
-    void selectFirstRow();
-    core::Variant currentValue(int fieldIndex) const;
-
-    QFrame* Panel_ToolBar = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
     QToolButton* B_Localiza = nullptr;
-    QToolButton* B_Tabela = nullptr;
-    QFrame* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
-    QTableView* DBGrid1 = nullptr;
-    db::Query* Query = nullptr;
-    db::QueryModel* DataSource1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Localizar1 = nullptr;
     int tag_ = 0;
 };
 

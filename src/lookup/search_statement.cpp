@@ -1,5 +1,7 @@
 #include "search_statement.h"
 
+#include <algorithm>
+
 namespace lookup {
 
 namespace {
@@ -96,6 +98,40 @@ Predicate searchFilter(const QString& column, const QString& operador, const QSt
     }
     const Predicate predicate = Predicado(operador, value);
     return {QStringLiteral("WHERE ") + expression + u' ' + predicate.comparison, predicate.value};
+}
+
+QString alternateOrder(const QString& text, const QString& fieldName) {
+    const QString lower = text.toLower();
+    const qsizetype where = lower.indexOf(QLatin1String("where"));
+    const qsizetype order = lower.indexOf(QLatin1String("order by"));
+    // Everything up to the closing line break.
+    const qsizetype end = text.endsWith(u'\n') ? text.size() - 1 : text.size();
+
+    QString base = text;
+    if (where >= 0)
+        base = text.left(where);
+    else if (order >= 0)
+        base = text.left(order);
+    QString condition;
+    if (where >= 0) {
+        const qsizetype from = where + 6;
+        condition = text.mid(from, std::max<qsizetype>(0, (order >= 0 ? order : end) - from));
+    }
+    const QString orderPart =
+        order >= 0 ? text.mid(order + 9, std::max<qsizetype>(0, end - order - 9)) : QString();
+
+    QString statement = base;
+    condition = condition.trimmed();
+    if (!condition.isEmpty())
+        statement += QStringLiteral(" where ") + condition;
+    const QString quoted = quotedName(fieldName);
+    const QString ascending = QStringLiteral(" ASC /* ORDER ASC */");
+    const QString direction = text.contains(QStringLiteral(" order by ") + quoted + ascending)
+                                  ? QStringLiteral(" DESC /* ORDER DESC */")
+                                  : ascending;
+    if (orderPart != quoted)
+        statement += QStringLiteral(" order by ") + quoted + direction;
+    return statement;
 }
 
 } // namespace lookup

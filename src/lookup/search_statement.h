@@ -59,4 +59,13 @@ enum class CaseMode { Upper, Lower, AsTyped };
 Predicate searchFilter(const QString& column, const QString& operador, const QString& text,
                        CaseMode mode);
 
+/// The statement `text` (lines each ended by a line break) re-ordered by `fieldName`, as the
+/// classic lookup orders on a title click: the text before the first "where" (or, without
+/// one, before the first "order by"; both found without regard to case), then " where " and
+/// the trimmed condition when there is one, then " order by " and the quoted field with
+/// " ASC /* ORDER ASC */", or " DESC /* ORDER DESC */" when `text` is ordered ascending by
+/// that field already. A statement ordered by exactly the quoted field, without a direction,
+/// loses its ordering.
+QString alternateOrder(const QString& text, const QString& fieldName);
+
 } // namespace lookup

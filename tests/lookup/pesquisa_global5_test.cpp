@@ -1,6 +1,6 @@
 // The word-search lookup dialog driven by real keys and mouse clicks over a fixture table.
+#include "dialog_test.h"
 #include "lookup/pesquisa_global5.h"
-#include "lookup_fixture.h"
 #include "modal.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
@@ -26,29 +26,8 @@ namespace {
 const QString kSqlFornecedores =
     QStringLiteral("SELECT CODIGO, NOME, CIDADE FROM VAREK_MAT.FORNECEDOR");
 
-class PesquisaGlobal5Test : public LookupTest {
+class PesquisaGlobal5Test : public DialogTest<TF_PesquisaGlobal5> {
 protected:
-    template <class T> T& child(const char* name) {
-        auto* widget = dialog.findChild<T*>(QLatin1String(name));
-        if (!widget)
-            throw std::runtime_error(std::string("no component ") + name);
-        return *widget;
-    }
-    QTableView& grid() { return child<QTableView>("DBGrid1"); }
-    QLineEdit& wordSearch() { return child<QLineEdit>("Word_Search"); }
-    db::Query& query() { return child<db::Query>("Query"); }
-    int rows() { return grid().model()->rowCount(); }
-    int currentRow() { return grid().currentIndex().row(); }
-    QString cell(int row, int column) {
-        return grid().model()->index(row, column).data().toString();
-    }
-    QStringList titles() {
-        QStringList names;
-        for (int c = 0; c < grid().model()->columnCount(); ++c)
-            if (!grid().isColumnHidden(c))
-                names << grid().model()->headerData(c, Qt::Horizontal).toString();
-        return names;
-    }
     /// The report's call: result column 1, search column 2, operator "Contendo", ordered by code.
     core::Variant openSearch(int op = 3) {
         return dialog.Open(kSqlFornecedores, 1, 2, op, pgWordSearch, QStringLiteral("CODIGO"));
@@ -64,8 +43,6 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), &wordSearch());
         pressKey(Qt::Key_Return);
     }
-
-    TF_PesquisaGlobal5 dialog;
 };
 
 TEST_F(PesquisaGlobal5Test, CancelReturnsNullEvenAfterARowWasSelected) {

@@ -91,5 +91,39 @@ TEST(StatementLines, OrderingReplacesFromTheLastMarkerAndKeepsTheFilter) {
                                   kOrderByMarker, R"(ORDER BY "C""D")"}));
 }
 
+TEST(AlternateOrderTest, SplitsTheTextAtWhereAndOrderBy) {
+    struct Case {
+        const char* text;
+        const char* field;
+        const char* statement;
+    };
+    const Case cases[] = {
+        // No condition, no order: the ordering is appended.
+        {"SELECT A FROM T\n", "A", "SELECT A FROM T\n order by \"A\" ASC /* ORDER ASC */"},
+        // The condition is kept, trimmed, after a lower-case where.
+        {"SELECT A FROM T\nWHERE  B LIKE :WordSearch \n", "A",
+         "SELECT A FROM T\n where B LIKE :WordSearch order by \"A\" ASC /* ORDER ASC */"},
+        // Ordered ascending by the field: descending next, then ascending again.
+        {"SELECT A FROM T where B = 1 order by \"A\" ASC /* ORDER ASC */\n", "A",
+         "SELECT A FROM T  where B = 1 order by \"A\" DESC /* ORDER DESC */"},
+        {"SELECT A FROM T  where B = 1 order by \"A\" DESC /* ORDER DESC */\n", "A",
+         "SELECT A FROM T   where B = 1 order by \"A\" ASC /* ORDER ASC */"},
+        // Another column starts ascending; the caller's own order is replaced.
+        {"SELECT A, B FROM T ORDER BY A\n", "B",
+         "SELECT A, B FROM T  order by \"B\" ASC /* ORDER ASC */"},
+        // Ordered by exactly the quoted field without a direction: the ordering goes.
+        {"SELECT A FROM T ORDER BY \"A\"\n", "A", "SELECT A FROM T "},
+        // Quotes inside the name are doubled.
+        {"SELECT 1 AS \"X\"\"Y\" FROM T\n", "X\"Y",
+         "SELECT 1 AS \"X\"\"Y\" FROM T\n order by \"X\"\"Y\" ASC /* ORDER ASC */"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(
+            alternateOrder(QString::fromUtf8(c.text), QString::fromUtf8(c.field)).toStdString(),
+            c.statement);
+    }
+}
+
 } // namespace
 } // namespace lookup
