@@ -1,15 +1,11 @@
-// The lookup dialogs. TF_PesquisaGlobal5Report is a plain window of its class until its own
-// dialog exists.
+// The lookup dialogs.
 #include "lookup/pesquisa_global.h"
 #include "lookup/pesquisa_global2.h"
 #include "lookup/pesquisa_global5.h"
+#include "lookup/pesquisa_global5_report.h"
 #include "window_factory.h"
 
 namespace {
-
-class TF_PesquisaGlobal5Report : public QDialog {
-    Q_OBJECT
-};
 
 template <class T> QDialog* create(const char* name) {
     auto* dialog = new T;
@@ -34,9 +30,7 @@ QDialog* createPesquisaGlobal5() {
 }
 
 QDialog* createPesquisaGlobal5Report() {
-    return create<TF_PesquisaGlobal5Report>("F_PesquisaGlobal5Report");
+    return create<lookup::TF_PesquisaGlobal5Report>("F_PesquisaGlobal5Report");
 }
 
 } // namespace frame
-
-#include "window_factory_lookup.moc"

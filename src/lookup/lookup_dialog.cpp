@@ -151,8 +151,10 @@ void LookupDialog::openQuery() {
 }
 
 void LookupDialog::selectFirstRow() {
-    if (DataSource1->rowCount() > 0 && DataSource1->columnCount() > 0)
-        DBGrid1->setCurrentIndex(DataSource1->index(0, 0));
+    // The grid may show the query through a further model.
+    const QAbstractItemModel* rows = DBGrid1->model();
+    if (rows->rowCount() > 0 && rows->columnCount() > 0)
+        DBGrid1->setCurrentIndex(rows->index(0, 0));
 }
 
 core::Variant LookupDialog::resultValue(int resultField) const {
@@ -189,6 +191,10 @@ void LookupDialog::B_OKClick() {
     done(QDialog::Accepted);
 }
 
+void LookupDialog::DBGrid1DblClick() {
+    B_OKClick();
+}
+
 void LookupDialog::B_CancelaClick() {
     done(QDialog::Rejected);
 }
@@ -209,7 +215,7 @@ void LookupDialog::installKeyRouting() {
 
 bool LookupDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && watched == DBGrid1->viewport()) {
-        core::dispatch([this] { B_OKClick(); });
+        core::dispatch([this] { DBGrid1DblClick(); });
         return true;
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

@@ -43,6 +43,8 @@ protected:
     virtual bool routeKey(QWidget* target, int key) = 0;
     /// Runs under the dispatch whenever the dialog is shown by the program.
     virtual void FormShow() {}
+    /// A double click on the grid; confirms unless the descendant does more.
+    virtual void DBGrid1DblClick();
 
     /// Opens the query and makes its first row current.
     void openQuery();

@@ -21,13 +21,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
           parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
     resize(540, 438);
-    B_Localiza = addToolButton("B_Localiza", QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-
-    connect(B_Localiza, &QToolButton::clicked, this, handled([this] { B_LocalizaClick(); }));
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            core::guarded([this](const QString& text) { Word_SearchChange(text); }));
+    addLocalizarButton([this] { B_LocalizaClick(); });
     Query->setAfterOpen([this](db::Query&) { QueryAfterOpen(); });
     installKeyRouting();
 }
@@ -58,23 +52,13 @@ void TF_PesquisaGlobal5::Search() {
 
 void TF_PesquisaGlobal5::B_LocalizaClick() {
     applyWordSearch();
-
-    // Two rows are enough to know the choice is not made; reading further would fetch the
-    // whole result.
-    int count = 0;
-    for (Query->first(); !Query->eof() && count < 2; Query->next())
-        ++count;
+    const int count = countUpToTwo();
     if (count >= 2) {
-        Query->first();
         selectFirstRow();
         core::abortSilently();
     }
     if (count == 1)
         B_OKClick();
-}
-
-void TF_PesquisaGlobal5::Word_SearchChange(const QString& text) {
-    B_Localiza->setEnabled(!text.isEmpty());
 }
 
 void TF_PesquisaGlobal5::FormShow() {

@@ -40,10 +40,7 @@ protected:
 
 private:
     void B_LocalizaClick();
-    void Word_SearchChange(const QString& text);
     void QueryAfterOpen();
-
-    QToolButton* B_Localiza = nullptr;
     int tag_ = 0;
 };
 

@@ -44,6 +44,18 @@ QStringList buildStatement(const QString& sql, const QString& orderField) {
     return lines;
 }
 
+QStringList buildAliasedStatement(const QString& sql) {
+    return {QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), kWhereMarker,
+            kOrderByMarker};
+}
+
+QString activeFilterLine(const QString& field, bool ativos, bool inativos) {
+    if (ativos == inativos)
+        return {};
+    return QStringLiteral(" AND ") + field +
+           (ativos ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
+}
+
 int lastLineContaining(const QStringList& lines, const QString& marker) {
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
         if (lines.at(i).contains(marker))

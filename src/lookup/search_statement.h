@@ -27,6 +27,14 @@ QString quotedName(const QString& name);
 /// and, when `orderField` is not blank, ORDER BY the trimmed field name quoted.
 QStringList buildStatement(const QString& sql, const QString& orderField);
 
+/// The multi-selection dialog's statement: "SELECT T.*  FROM (", `sql` unchanged as one line,
+/// ") T ", the WHERE marker and the ORDER BY marker.
+QStringList buildAliasedStatement(const QString& sql);
+
+/// The line that keeps rows by their active flag `field`: " AND <field> = 1 " for active rows
+/// only, " AND <field> = 0 " for inactive rows only, empty for both (or neither).
+QString activeFilterLine(const QString& field, bool ativos, bool inativos);
+
 /// The index of the last line that contains `marker`, or -1.
 int lastLineContaining(const QStringList& lines, const QString& marker);
 

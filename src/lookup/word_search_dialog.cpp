@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolButton>
 
 namespace lookup {
 
@@ -57,8 +58,26 @@ WordSearchDialog::WordSearchDialog(const Look& look, QWidget* parent)
     connect(OK1, &QAction::triggered, this, handled([this] { B_OKClick(); }));
     connect(Cancela1, &QAction::triggered, this, handled([this] { B_CancelaClick(); }));
     connect(Localizar1, &QAction::triggered, this, handled([this] { Localizar1Click(); }));
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            core::guarded([this](int column) { DBGrid1TitleClick(column); }));
+    if (look.titleClickOrders)
+        connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                core::guarded([this](int column) { DBGrid1TitleClick(column); }));
+}
+
+void WordSearchDialog::addLocalizarButton(std::function<void()> click) {
+    B_Localiza = addToolButton("B_Localiza", QStringLiteral("&Localizar"));
+    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
+    B_Localiza->setEnabled(false);
+    connect(B_Localiza, &QToolButton::clicked, this, handled(std::move(click)));
+    connect(Word_Search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
+}
+
+int WordSearchDialog::countUpToTwo() {
+    int count = 0;
+    for (Query->first(); !Query->eof() && count < 2; Query->next())
+        ++count;
+    Query->first();
+    return count;
 }
 
 void WordSearchDialog::openStatement(const QString& sql, const QString& orderField,

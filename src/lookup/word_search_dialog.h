@@ -34,6 +34,8 @@ protected:
         QString localizar1;
         /// Enter on any control of the search panel searches; otherwise only in Word_Search.
         bool panelTakesEnter = false;
+        /// A click on a column title orders the statement by that column.
+        bool titleClickOrders = true;
     };
 
     explicit WordSearchDialog(const Look& look, QWidget* parent = nullptr);
@@ -52,11 +54,18 @@ protected:
     /// and letter case, binds the value and reopens the query, under the wait cursor.
     void applyWordSearch();
     void Localizar1Click();
+    /// Adds the toolbar button B_Localiza ("&Localizar"), which runs `click` and is enabled
+    /// exactly while Word_Search holds text.
+    void addLocalizarButton(std::function<void()> click);
+    /// Counts the rows of the open query, stopping at two (reading further would fetch the
+    /// whole result), and leaves it on its first row.
+    int countUpToTwo();
     /// Orders by the field of a grid column, keeping the filter.
     void DBGrid1TitleClick(int column);
 
     bool routeKey(QWidget* target, int key) override;
 
+    QToolButton* B_Localiza = nullptr;
     QFrame* Panel1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;

@@ -2,9 +2,11 @@
 // A lookup dialog under test over the fixture tables, with its components found by name.
 
 #include "lookup_fixture.h"
+#include "modal.h"
 #include "platform/db/query.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -22,7 +24,8 @@ protected:
             throw std::runtime_error(std::string("no component ") + name);
         return *widget;
     }
-    QTableView& grid() { return child<QTableView>("DBGrid1"); }
+    /// The dialog's only grid.
+    QTableView& grid() { return *dialog.template findChild<QTableView*>(); }
     QLineEdit& wordSearch() { return child<QLineEdit>("Word_Search"); }
     db::Query& query() { return child<db::Query>("Query"); }
     int rows() { return grid().model()->rowCount(); }
@@ -43,6 +46,14 @@ protected:
             if (!grid().isColumnHidden(c))
                 names << grid().model()->headerData(c, Qt::Horizontal).toString();
         return names;
+    }
+    /// Replaces the search text with `text` and presses Enter in the search box.
+    void search(const char* text) {
+        wordSearch().setFocus();
+        wordSearch().selectAll();
+        typeText(text);
+        ASSERT_EQ(QApplication::focusWidget(), &wordSearch());
+        pressKey(Qt::Key_Return);
     }
     /// Clicks the title of a grid column.
     void clickTitle(int column) {

@@ -23,6 +23,10 @@ enum Fornecedor {
     ZetaMista = 8, // "Zeta Mista", NULL
 };
 inline constexpr int kFornecedores = 8;
+/// VAREK_MAT.PRODUTO (SEL, CODIGO, DESCRICAO, ATIVO), SEL 0 everywhere: 1 "PARAFUSO",
+/// 2 "PORCA" (inactive), 3 "ARRUELA", 4 "PREGO" (inactive), 5 "REBITE", 6 "BROCA".
+inline constexpr int kProdutos = 6;
+inline constexpr int kProdutosAtivos = 4;
 /// VAREK_MAT.MEDIDA (N, TEXTO): N = 1..300, TEXTO the number as text except 'x' in row 200.
 /// Rows of VAREK_MAT.NUMERO (N = 1..kNumeros).
 inline constexpr int kNumeros = 100000;

@@ -35,14 +35,6 @@ protected:
     core::Variant openSingle() {
         return dialog.Open(kSqlFornecedores, 2, 1, 1, pgSingle, QStringLiteral("CODIGO"));
     }
-    /// Replaces the search text with `text` and presses Enter in the search box.
-    void search(const char* text) {
-        wordSearch().setFocus();
-        wordSearch().selectAll();
-        typeText(text);
-        ASSERT_EQ(QApplication::focusWidget(), &wordSearch());
-        pressKey(Qt::Key_Return);
-    }
 };
 
 TEST_F(PesquisaGlobal5Test, CancelReturnsNullEvenAfterARowWasSelected) {

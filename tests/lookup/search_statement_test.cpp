@@ -125,5 +125,16 @@ TEST(AlternateOrderTest, SplitsTheTextAtWhereAndOrderBy) {
     }
 }
 
+TEST(StatementLines, TheMultiSelectionStatementAliasesTheCallerStatementAndAddsTheSituation) {
+    const QString sql = "SELECT SEL, A, ATIVO FROM T";
+    QStringList lines = buildAliasedStatement(sql);
+    replaceFilter(lines, "WHERE X");
+    lines << activeFilterLine("ATIVO", true, false);
+    EXPECT_EQ(lines, QStringList({"SELECT T.*  FROM (", sql, ") T ", kWhereMarker, "WHERE X",
+                                  kOrderByMarker, " AND ATIVO = 1 "}));
+    EXPECT_EQ(activeFilterLine("SITUACAO", false, true), " AND SITUACAO = 0 ");
+    EXPECT_EQ(activeFilterLine("ATIVO", true, true), "");
+}
+
 } // namespace
 } // namespace lookup
