@@ -134,7 +134,14 @@ void printStatistics(const char* what, const db::CacheStatistics& s) {
                 static_cast<long long>(s.statementReuses));
 }
 
-void measure(qint64 notes, const QString& folder) {
+struct PerRow {
+    qint64 notes = 0;
+    int rows = 0;
+    double wallUs = 0;
+    double cpuUs = 0;
+};
+
+PerRow measure(qint64 notes, const QString& folder) {
     erpdb::SeedOptions options;
     options.notes = notes;
     options.from = QDate(2026, 1, 1);
@@ -234,7 +241,8 @@ void measure(qint64 notes, const QString& folder) {
     std::printf("production:  %.2f s wall, %.2f s CPU; %.1f us wall per detail row\n",
                 production.wall, production.cpu, production.wall / rows * 1e6);
     std::printf(
-        "  of which filling alone (queries and layout, no drawing): %.2f s wall, %.2f s CPU\n",
+        "  for comparison, filling alone (queries and layout, pages kept in memory, no drawing): "
+        "%.2f s wall, %.2f s CPU\n",
         fill.wall, fill.cpu);
     std::printf(
         "unavoidable: %.2f s wall, %.2f s CPU (queries %.2f/%.2f, drawing texts %.2f/%.2f)\n",
@@ -247,6 +255,21 @@ void measure(qint64 notes, const QString& folder) {
     printStatistics("production", productionStats);
     printStatistics("queries alone", queryStats);
     std::fflush(stdout);
+    return {notes, rows, production.wall / rows * 1e6, production.cpu / rows * 1e6};
+}
+
+// Time per detail row against the mean over every size: the goal is within 30% either way.
+void printScaling(const QList<PerRow>& sizes) {
+    double wallMean = 0, cpuMean = 0;
+    for (const PerRow& s : sizes) {
+        wallMean += s.wallUs / sizes.size();
+        cpuMean += s.cpuUs / sizes.size();
+    }
+    std::printf("== time per detail row by size (goal: within +-30%% of the mean)\n");
+    for (const PerRow& s : sizes)
+        std::printf("%8lld notes %8d rows: %7.1f us wall (%+5.1f%%), %7.1f us CPU (%+5.1f%%)\n",
+                    static_cast<long long>(s.notes), s.rows, s.wallUs,
+                    (s.wallUs / wallMean - 1) * 100, s.cpuUs, (s.cpuUs / cpuMean - 1) * 100);
 }
 
 } // namespace
@@ -262,7 +285,10 @@ int main(int argc, char** argv) {
     if (sizes.isEmpty())
         sizes = {10000};
     QTemporaryDir folder;
+    QList<PerRow> perRow;
     for (const qint64 notes : sizes)
-        measure(notes, folder.path());
+        perRow << measure(notes, folder.path());
+    if (perRow.size() > 1)
+        printScaling(perRow);
     return 0;
 }
