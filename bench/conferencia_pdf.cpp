@@ -185,14 +185,17 @@ PerRow measure(qint64 notes, const QString& folder) {
                     repeatUs);
     }
 
+    // Memory counts from before the first run of the queries: the rows Q_Relatorio keeps are
+    // part of what a production needs, and the warm-up below reads the same ones.
+    const double before = statusMegabytes("VmRSS:");
+    resetPeak();
+
     // Warm-up: every statement translated and the file in the page cache once.
     int rows = 0;
     runQueries(r, filters, rows);
 
     const QString pdf = folder + QStringLiteral("/report.pdf");
     db::resetCacheStatistics();
-    const double before = statusMegabytes("VmRSS:");
-    resetPeak();
     Timing production;
     int pages = 0;
     {
@@ -249,9 +252,9 @@ PerRow measure(qint64 notes, const QString& folder) {
         unavoidable.wall, unavoidable.cpu, queries.wall, queries.cpu, drawing.wall, drawing.cpu);
     std::printf("ratio (goal <= 1.5): %.2f wall, %.2f CPU\n", production.wall / unavoidable.wall,
                 production.cpu / unavoidable.cpu);
-    std::printf(
-        "peak memory growth during production (goal <= 150 MB): %.1f MB (RSS before %.1f MB)\n",
-        peakGrowth, before);
+    std::printf("peak memory growth, queries and production (goal <= 150 MB): %.1f MB (RSS before "
+                "%.1f MB)\n",
+                peakGrowth, before);
     printStatistics("production", productionStats);
     printStatistics("queries alone", queryStats);
     std::fflush(stdout);
