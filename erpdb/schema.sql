@@ -97,7 +97,8 @@ CREATE TABLE "VAREK_PEC.PARAMETROS" (
 );
 
 -- Inbound notes. ORIGEM: M material, D return, F and E livestock. SITUACAO: N normal,
--- C cancelled, R rectified.
+-- C cancelled, R rectified. The checks compare one by one: an IN list of three or more makes
+-- SQLite build a temporary table on every insert, which dominated bulk loading.
 CREATE TABLE "VAREK_MAT.NOTA_ENTRADA" (
     SEQUENCIAL_NOTA_ENTRADA NUMBER(12) NOT NULL PRIMARY KEY,
     NOTA_ENTRADA NUMBER(9) NOT NULL,
@@ -110,8 +111,10 @@ CREATE TABLE "VAREK_MAT.NOTA_ENTRADA" (
     DATA_ENTRADA DATE NOT NULL,
     DATA_LIVRO DATE NOT NULL,
     VALOR_TOTAL NUMBER(15,2) DEFAULT 0 NOT NULL,
-    SITUACAO CHAR(1) DEFAULT 'N' NOT NULL CHECK (SITUACAO IN ('N', 'C', 'R')),
-    ORIGEM CHAR(1) DEFAULT 'M' NOT NULL CHECK (ORIGEM IN ('M', 'D', 'F', 'E'))
+    SITUACAO CHAR(1) DEFAULT 'N' NOT NULL
+        CHECK (SITUACAO = 'N' OR SITUACAO = 'C' OR SITUACAO = 'R'),
+    ORIGEM CHAR(1) DEFAULT 'M' NOT NULL
+        CHECK (ORIGEM = 'M' OR ORIGEM = 'D' OR ORIGEM = 'F' OR ORIGEM = 'E')
 );
 
 CREATE INDEX "VAREK_MAT.NOTA_ENTRADA_IX_LIVRO" ON "VAREK_MAT.NOTA_ENTRADA" (DATA_LIVRO, CODIGO_EMPRESA);

@@ -203,7 +203,8 @@ void Generator::companies() {
 }
 
 void Generator::partners() {
-    suppliers_ = std::clamp<qint64>(options_.notes / 20, 50, 20000);
+    suppliers_ = options_.suppliers > 0 ? options_.suppliers
+                                        : std::clamp<qint64>(options_.notes / 20, 50, 20000);
     customers_ = std::clamp<qint64>(options_.notes / 100, 20, 5000);
     sql::Statement supplier(
         c_, QStringLiteral("INSERT INTO \"VAREK_MAT.FORNECEDOR\" "
@@ -443,6 +444,8 @@ void Generator::note(qint64 key) {
 SeedCounts seed(sqlite3* connection, const SeedOptions& options) {
     if (options.notes < 0)
         throw core::Error(QStringLiteral("The number of notes cannot be negative."));
+    if (options.suppliers < 0)
+        throw core::Error(QStringLiteral("The number of suppliers cannot be negative."));
     if (!options.from.isValid() || !options.to.isValid() || options.from > options.to)
         throw core::Error(QStringLiteral("The period of the notes is not valid."));
     {

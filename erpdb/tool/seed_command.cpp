@@ -36,6 +36,10 @@ int seedCommand(const QStringList& args) {
     const QCommandLineOption notes(QStringLiteral("notes"),
                                    QStringLiteral("Inbound notes to generate (default 2000)."),
                                    QStringLiteral("N"), QStringLiteral("2000"));
+    const QCommandLineOption suppliers(
+        QStringLiteral("suppliers"),
+        QStringLiteral("Suppliers to generate (default: one per 20 notes, 50 to 20000)."),
+        QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption seedOption(QStringLiteral("seed"),
                                         QStringLiteral("Seed of the generator (default 1)."),
                                         QStringLiteral("S"), QStringLiteral("1"));
@@ -45,7 +49,7 @@ int seedCommand(const QStringList& args) {
     const QCommandLineOption to(QStringLiteral("to"),
                                 QStringLiteral("Last book date (default 31/01/2026)."),
                                 QStringLiteral("dd/mm/yyyy"), QStringLiteral("31/01/2026"));
-    parser.addOptions({notes, seedOption, from, to});
+    parser.addOptions({notes, suppliers, seedOption, from, to});
     int exitCode = 0;
     if (!parseArguments(parser, args, QStringLiteral("seed"), exitCode))
         return exitCode;
@@ -59,6 +63,10 @@ int seedCommand(const QStringList& args) {
     if (!ok || options.notes < 0)
         throw core::Error(
             QStringLiteral("--notes: '%1' is not a count of notes.").arg(parser.value(notes)));
+    options.suppliers = parser.value(suppliers).toLongLong(&ok);
+    if (!ok || options.suppliers < 0)
+        throw core::Error(QStringLiteral("--suppliers: '%1' is not a count of suppliers.")
+                              .arg(parser.value(suppliers)));
     options.seed = parser.value(seedOption).toULongLong(&ok);
     if (!ok)
         throw core::Error(

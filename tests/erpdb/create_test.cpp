@@ -1,6 +1,8 @@
-// Creating a database file: refuses to overwrite, keeps no password in the clear.
+// Creating a database file: refuses to overwrite, keeps no password in the clear; the schema
+// checks the notes' codes.
 #include "erpdb/erpdb.h"
 #include "platform/core/errors.h"
+#include "sql_helpers.h"
 #include "support/erpdb_fixture.h"
 
 #include <QFile>
@@ -36,6 +38,28 @@ TEST(Create, RefusesAnExistingFileAndMissingSecrets) {
     const qint64 size = QFileInfo(path).size();
     EXPECT_THROW(createDatabase(path, options), core::Error);
     EXPECT_EQ(QFileInfo(path).size(), size);
+}
+
+TEST(Create, NotesAcceptOnlyKnownSituationsAndOrigins) {
+    ErpDatabase erp;
+    erp.addFailingPostingNote();
+    struct Case {
+        const char* column;
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {{"SITUACAO", "N", true},  {"SITUACAO", "C", true},
+                          {"SITUACAO", "R", true},  {"SITUACAO", "X", false},
+                          {"SITUACAO", "n", false}, {"ORIGEM", "M", true},
+                          {"ORIGEM", "D", true},    {"ORIGEM", "F", true},
+                          {"ORIGEM", "E", true},    {"ORIGEM", "Z", false}};
+    for (const Case& c : cases) {
+        const QString error = errorOf(
+            erp.admin(), QStringLiteral("UPDATE \"VAREK_MAT.NOTA_ENTRADA\" SET %1 = '%2'")
+                             .arg(QString::fromLatin1(c.column), QString::fromLatin1(c.value)));
+        EXPECT_EQ(error.isEmpty(), c.accepted)
+            << c.column << "=" << c.value << ": " << qPrintable(error);
+    }
 }
 
 } // namespace

@@ -111,6 +111,9 @@ TEST(Seed, RefusesBadOptionsAndASecondRunWithoutWritingAnything) {
     SeedOptions negative = small(1);
     negative.notes = -1;
     EXPECT_THROW(erp.seed(negative), core::Error);
+    SeedOptions negativeSuppliers = small(1);
+    negativeSuppliers.suppliers = -1;
+    EXPECT_THROW(erp.seed(negativeSuppliers), core::Error);
     EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_FIS.EMPRESA\"")),
               QVariant(qint64(0)));
     erp.seed(small(1));
@@ -118,6 +121,24 @@ TEST(Seed, RefusesBadOptionsAndASecondRunWithoutWritingAnything) {
     EXPECT_EQ(
         scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.NOTA_ENTRADA\"")),
         QVariant(qint64(600)));
+}
+
+TEST(Seed, SupplierCountScalesWithTheNotesUnlessGiven) {
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.FORNECEDOR\"");
+    ErpDatabase scaled, given;
+    scaled.seed(small(1));
+    SeedOptions many = small(1);
+    many.suppliers = 777;
+    given.seed(many);
+    EXPECT_EQ(scalar(scaled.admin(), count), QVariant(qint64(50)));
+    EXPECT_EQ(scalar(given.admin(), count), QVariant(qint64(777)));
+    // Every note's supplier exists.
+    EXPECT_EQ(scalar(given.admin(),
+                     QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.NOTA_ENTRADA\" N WHERE "
+                                    "N.CODIGO_FORNECEDOR IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                                    "\"VAREK_MAT.FORNECEDOR\" F WHERE F.CODIGO_FORNECEDOR = "
+                                    "N.CODIGO_FORNECEDOR)")),
+              QVariant(qint64(0)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The preview window opened through the print form base, driven by real keys inside its modal
-// loop: generation once, go-to-page, the page keys, the zoom list and the shortcuts.
+// loop: generation once, the first page shown while the rest is made, go-to-page, the page
+// keys, the zoom list and the shortcuts.
 
 #include "forms/numedit.h"
 #include "forms/preview.h"
@@ -14,8 +15,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -119,6 +122,51 @@ TEST_F(PreviewTest, GeneratesOnceWhenThePageBoxFirstTakesTheFocus) {
     });
     // A new showing produces again.
     inPreview([&](TF_Preview&) { EXPECT_EQ(productions, 2); });
+}
+
+// What the window showed while a later page was being made.
+struct Snapshot {
+    bool taken = false;
+    bool visible = false;
+    int pageShown = 0;
+    int pagesMade = 0;
+    bool generating = false;
+    QString status;
+    QColor paperCentre;
+};
+
+TEST_F(PreviewTest, ShowsTheFirstPageWhileTheRestIsStillBeingMade) {
+    // Taken from inside the production, at the first row made after page 1 reached the viewer.
+    Snapshot seen;
+    report.band(reports::BandKind::Detail)->beforePrint = [&seen] {
+        TF_Preview* preview = forms::F_Preview;
+        if (seen.taken || !preview || preview->ppViewer1->pageCount() == 0)
+            return;
+        Viewer& viewer = *preview->ppViewer1;
+        seen.taken = true;
+        seen.visible = preview->isVisible();
+        seen.pageShown = viewer.absolutePageNo();
+        seen.pagesMade = viewer.pageCount();
+        seen.generating = viewer.isGenerating();
+        seen.status = preview->L_Status->text();
+        const QImage shot = viewer.viewport()->grab().toImage();
+        seen.paperCentre = shot.pixelColor(shot.rect().center());
+    };
+    inPreview([&](TF_Preview& preview) {
+        waitUntilComplete(*preview.ppViewer1);
+        ASSERT_TRUE(seen.taken);
+        EXPECT_TRUE(seen.visible);
+        EXPECT_EQ(seen.pageShown, 1);
+        EXPECT_EQ(seen.pagesMade, 1);
+        EXPECT_TRUE(seen.generating);
+        EXPECT_EQ(seen.status, QString::fromUtf8("Página 1 - gerando página 2..."));
+        // The page itself was painted, not the grey around it.
+        EXPECT_EQ(seen.paperCentre, preview.ppViewer1->palette().color(QPalette::Base));
+
+        const int pages = preview.ppViewer1->pageCount();
+        EXPECT_GT(pages, 3);
+        EXPECT_EQ(preview.L_Status->text(), QString::fromUtf8("Página 1 de %1").arg(pages));
+    });
 }
 
 TEST_F(PreviewTest, EnterInThePageBoxGoesToThePageTyped) {

@@ -13,6 +13,8 @@ namespace erpdb {
 struct SeedOptions {
     /// Inbound notes to generate.
     std::int64_t notes = 2000;
+    /// Suppliers to generate; 0 scales them with the notes (one per 20, 50 to 20,000).
+    std::int64_t suppliers = 0;
     /// Seed of the pseudo-random generator: the same seed gives the same data.
     std::uint64_t seed = 1;
     /// Book dates of the notes lie in [from, to].

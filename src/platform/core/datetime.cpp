@@ -46,6 +46,40 @@ double combine(qint64 wholeDays, qint64 ms) {
                          : static_cast<double>(wholeDays) + fraction;
 }
 
+// The ASCII digits text[at, at + count) as a number; -1 when one of them is not a digit.
+int digitsAt(const QString& text, qsizetype at, int count) {
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS" (or with a 'T'), read as wall-clock values: going
+// through local time would cost a time-zone lookup per value and fail for the times that a
+// daylight-saving change skips. Nothing when the text has another shape or is impossible.
+std::optional<double> fromStorageForm(const QString& t) {
+    if ((t.size() != 10 && t.size() != 19) || t.at(4) != u'-' || t.at(7) != u'-')
+        return std::nullopt;
+    const int year = digitsAt(t, 0, 4), month = digitsAt(t, 5, 2), day = digitsAt(t, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    QTime time(0, 0);
+    if (t.size() == 19) {
+        if ((t.at(10) != u' ' && t.at(10) != u'T') || t.at(13) != u':' || t.at(16) != u':')
+            return std::nullopt;
+        const int hour = digitsAt(t, 11, 2), minute = digitsAt(t, 14, 2),
+                  second = digitsAt(t, 17, 2);
+        if (hour < 0 || minute < 0 || second < 0 || !QTime::isValid(hour, minute, second))
+            return std::nullopt;
+        time = QTime(hour, minute, second);
+    }
+    return combine(epoch().daysTo(QDate(year, month, day)), time.msecsSinceStartOfDay());
+}
+
 // Reads an unsigned number at pos, skipping blanks before it; -1 when there are no digits.
 int scanNumber(const QString& text, qsizetype& pos, int maxDigits) {
     while (pos < text.size() && text.at(pos) == QLatin1Char(' '))
@@ -91,7 +125,7 @@ DateTime DateTime::fromDateTime(int year, int month, int day, int hour, int minu
                                   .arg(hour)
                                   .arg(minute)
                                   .arg(second));
-    return fromQDateTime(QDateTime(d, t));
+    return DateTime(combine(epoch().daysTo(d), t.msecsSinceStartOfDay()));
 }
 
 DateTime DateTime::fromQDate(const QDate& d) {
@@ -124,6 +158,8 @@ ScopedClock::~ScopedClock() {
 
 DateTime DateTime::fromIso(const QString& text) {
     const QString t = text.trimmed();
+    if (const std::optional<double> days = fromStorageForm(t))
+        return DateTime(*days);
     QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
@@ -202,22 +238,23 @@ DateTime DateTime::fromShortText(const QString& text) {
         if (pos != text.size() || !QTime::isValid(hour, minute, second))
             notADate(text);
     }
-    return fromQDateTime(QDateTime(d, QTime(hour, minute, second)));
+    return DateTime(combine(epoch().daysTo(d), QTime(hour, minute, second).msecsSinceStartOfDay()));
 }
 
 QDateTime DateTime::toQDateTime() const {
-    qint64 wholeDays = 0, ms = 0;
-    split(days_, wholeDays, ms);
-    return QDateTime(epoch().addDays(wholeDays),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return QDateTime(date(), time(), Qt::UTC);
 }
 
 QDate DateTime::date() const {
-    return toQDateTime().date();
+    qint64 wholeDays = 0, ms = 0;
+    split(days_, wholeDays, ms);
+    return epoch().addDays(wholeDays);
 }
 
 QTime DateTime::time() const {
-    return toQDateTime().time();
+    qint64 wholeDays = 0, ms = 0;
+    split(days_, wholeDays, ms);
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 }
 
 QString DateTime::toIso() const {

@@ -32,6 +32,7 @@ public:
     /// "hh:nn" or "hh:nn:ss". Partly typed or impossible dates raise ConversionError.
     static DateTime fromShortText(const QString& text);
 
+    /// The same wall-clock date and time as a UTC QDateTime (no time-zone shift).
     QDateTime toQDateTime() const;
     QDate date() const;
     QTime time() const;

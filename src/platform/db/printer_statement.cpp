@@ -3,6 +3,7 @@
 
 #include "errors.h"
 #include "printer.h"
+#include "statistics.h"
 #include "tokenizer.h"
 
 namespace db::detail {
@@ -174,12 +175,15 @@ Translation translate(sqlite3* connection, const QString& oracleSql,
     key += QChar(0x1f);
     for (auto it = bindTypes.begin(); it != bindTypes.end(); ++it)
         key += it.key() + u'=' + QString::number(static_cast<int>(it.value())) + u';';
-    if (auto hit = context.cached(key))
+    if (auto hit = context.cached(key)) {
+        detail::countTranslation(true);
         return *hit;
+    }
     const sql::Statement statement = sql::parse(oracleSql);
     detail::Printer printer(context, bindTypes);
     auto translation = std::make_shared<const Translation>(printer.statement(statement));
     context.store(key, translation);
+    detail::countTranslation(false);
     return *translation;
 }
 

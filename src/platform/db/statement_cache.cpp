@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "sqlite_error.h"
+#include "statistics.h"
 
 #include <sqlite3.h>
 
@@ -23,8 +24,10 @@ sqlite3_stmt* StatementCache::acquire(const QString& sql) {
         sqlite3_stmt* s = it->back();
         it->pop_back();
         --idleCount_;
+        detail::countStatement(true);
         return s;
     }
+    detail::countStatement(false);
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* s = nullptr;
     const char* tail = nullptr;

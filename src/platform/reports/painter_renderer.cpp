@@ -3,6 +3,7 @@
 #include "page.h"
 #include "text_metrics.h"
 
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,9 +40,54 @@ Qt::Alignment alignmentOf(Align align) {
     return Qt::AlignLeft;
 }
 
+// Vertical rules of consecutive bands meet end to end: drawn as one line each they cost a
+// fraction of the drawing and of the file. Lines wait until something that could cover them
+// (a box or a picture) or the end of the page, so what lies on top stays on top.
+class VerticalRules {
+public:
+    void add(const LineRun& run) {
+        const bool down = run.from.y() <= run.to.y();
+        LineRun rule = run;
+        if (!down)
+            std::swap(rule.from, rule.to);
+        const auto joined = ends_.find(key(rule.from));
+        if (joined != ends_.end()) {
+            LineRun& open = rules_[*joined];
+            if (open.weight == rule.weight && open.color == rule.color) {
+                open.to = rule.to;
+                const int index = *joined;
+                ends_.erase(joined);
+                ends_.insert(key(open.to), index);
+                return;
+            }
+        }
+        ends_.insert(key(rule.to), static_cast<int>(rules_.size()));
+        rules_.push_back(rule);
+    }
+
+    template <class Draw> void flush(Draw&& draw) {
+        for (const LineRun& rule : rules_)
+            draw(rule);
+        rules_.clear();
+        ends_.clear();
+    }
+
+private:
+    // Positions in ten-thousandths of a millimetre, so that ends computed apart still meet.
+    static QPair<qint64, qint64> key(QPointF point) {
+        return {qRound64(point.x() * 10000), qRound64(point.y() * 10000)};
+    }
+
+    std::vector<LineRun> rules_;
+    QHash<QPair<qint64, qint64>, int> ends_;
+};
+
 class PageDrawer {
 public:
     explicit PageDrawer(QPainter& painter) : painter_(painter) {}
+    ~PageDrawer() { flushRules(); }
+    PageDrawer(const PageDrawer&) = delete;
+    PageDrawer& operator=(const PageDrawer&) = delete;
 
     void operator()(const TextRun& run) {
         if (!font_ || !(*font_ == run.font)) {
@@ -56,18 +102,24 @@ public:
     }
 
     void operator()(const LineRun& run) {
-        painter_.setPen(penOf(run.color, run.weight));
-        painter_.drawLine(scaled(run.from), scaled(run.to));
+        if (run.from.x() == run.to.x())
+            rules_.add(run);
+        else
+            drawLine(run);
     }
 
     void operator()(const BoxRun& run) {
+        flushRules();
         painter_.setPen(run.penWidth > 0 ? penOf(run.penColor, run.penWidth) : QPen(Qt::NoPen));
         painter_.setBrush(run.fill.isValid() ? QBrush(run.fill) : QBrush(Qt::NoBrush));
         painter_.drawRect(scaled(run.rect));
         painter_.setBrush(Qt::NoBrush);
     }
 
-    void operator()(const ImageRun& run) { painter_.drawImage(scaled(run.rect), run.image); }
+    void operator()(const ImageRun& run) {
+        flushRules();
+        painter_.drawImage(scaled(run.rect), run.image);
+    }
 
     void operator()(const CheckBoxRun& run) {
         const QRectF box = scaled(run.rect);
@@ -85,8 +137,18 @@ public:
     }
 
 private:
+    void drawLine(const LineRun& run) {
+        painter_.setPen(penOf(run.color, run.weight));
+        painter_.drawLine(scaled(run.from), scaled(run.to));
+    }
+
+    void flushRules() {
+        rules_.flush([this](const LineRun& rule) { drawLine(rule); });
+    }
+
     QPainter& painter_;
     const Font* font_ = nullptr;
+    VerticalRules rules_;
 };
 
 } // namespace
@@ -100,9 +162,11 @@ void drawPage(QPainter& painter, const Page& page) {
     painter.save();
     painter.scale(1.0 / unitsPerMm, 1.0 / unitsPerMm);
     painter.setRenderHint(QPainter::Antialiasing);
-    PageDrawer drawer(painter);
-    for (const auto& item : page.items)
-        std::visit(drawer, item);
+    {
+        PageDrawer drawer(painter);
+        for (const auto& item : page.items)
+            std::visit(drawer, item);
+    }
     painter.restore();
 }
 

@@ -9,6 +9,9 @@ namespace reports {
 
 namespace {
 
+// Millimetres a paragraph must stay below its width to count as fitting without line breaking.
+constexpr double fitTolerance = 0.01;
+
 struct FontKey {
     QString family;
     int pixels;
@@ -83,8 +86,9 @@ QStringList wrapText(const QString& text, double width, const Font& font, bool w
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     for (const QString& paragraph : paragraphs) {
-        if (paragraph.isEmpty()) {
-            lines << QString();
+        // A paragraph that fits needs no line breaking, which costs far more than measuring.
+        if (paragraph.isEmpty() || textWidth(paragraph, font) < width - fitTolerance) {
+            lines << paragraph;
             continue;
         }
         QTextLayout layout(paragraph, qfont);
