@@ -154,6 +154,20 @@ const Case kCases[] = {
      "union all select 0 \"Código\", '< Todos >' from dual) order by \"Nome\"",
      {},
      {row({"0", "< Todos >"}), row({"2", "dois"}), row({"1", "um"})}},
+    // DISTINCT over UNION ALL runs as UNION: duplicates go within and across branches, and
+    // Oracle's NULLs-last order holds.
+    {"DistinctOfUnionAllWithOrderByAlias",
+     "select distinct * from (select a_id \"K\", descr \"D\" from varek.b "
+     "union all select a_id, descr from varek.b union all select id, nome from varek.a "
+     "union all select 1, 'b1' from dual) order by \"D\" desc, 1",
+     {},
+     {row({"3", n}), row({"1", "um"}), row({"2", "dois"}), row({"9", "b3"}), row({"1", "b2"}),
+      row({"1", "b1"})}},
+    {"DistinctOfUnionAllOrderedByAnExpression",
+     "select distinct * from (select a_id k from varek.b union all select id from varek.a) "
+     "order by k * -1",
+     {},
+     {row({"9"}), row({"3"}), row({"2"}), row({"1"})}},
 };
 
 class TranslateTest : public DbTest {};

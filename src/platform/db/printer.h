@@ -58,10 +58,15 @@ private:
 
     // queries
     SelectResult select(const sql::Select& select, const Scope* parent);
+    /// The cores of `branches` joined by their operators (or all by `joinedBy` when given),
+    /// then `order`.
+    SelectResult compound(const sql::Select& branches, const QString& joinedBy,
+                          const std::vector<sql::OrderItem>& order, const Scope* parent);
     SelectResult core(const sql::SelectCore& core, const Scope* parent, Scope& scope);
     Source source(const sql::TableRef& ref, const Scope* parent);
     QString fromClause(const sql::SelectCore& core, Scope& scope, QString& where);
-    QString orderBy(const sql::Select& select, const Scope& scope, const QStringList& names);
+    QString orderBy(const std::vector<sql::OrderItem>& order, bool compound, const Scope& scope,
+                    const QStringList& names);
 
     // expressions
     Typed expr(const sql::Expr& e, const Scope& scope);

@@ -68,6 +68,32 @@ bool hasOuterMarker(const Expr* e) {
     return false;
 }
 
+// SELECT DISTINCT * FROM (a UNION ALL b ...) is a UNION b ...; printed so, SQLite merges the
+// branches in index order instead of sorting every row before it can give the first one.
+const sql::Select* distinctOfUnionAll(const sql::Select& select) {
+    if (select.cores.size() != 1)
+        return nullptr;
+    const sql::SelectCore& core = select.cores.front();
+    if (!core.distinct || core.where || !core.groupBy.empty() || core.having ||
+        core.from.size() != 1 || core.items.size() != 1 || !core.items.front().expr ||
+        core.items.front().expr->kind != ExprKind::Star ||
+        !core.items.front().expr->name.parts.empty())
+        return nullptr;
+    const sql::Select* inner = core.from.front().select.get();
+    if (!inner || inner->cores.size() < 2 || !inner->orderBy.empty())
+        return nullptr;
+    for (const QString& op : inner->operators)
+        if (op.compare(QLatin1String("UNION ALL"), Qt::CaseInsensitive) != 0)
+            return nullptr;
+    // A compound query orders only by its result columns.
+    for (const sql::OrderItem& item : select.orderBy) {
+        const Expr& e = *item.expr;
+        if (e.kind != ExprKind::Number && (e.kind != ExprKind::Column || e.name.parts.size() != 1))
+            return nullptr;
+    }
+    return inner;
+}
+
 QString nullsClause(const sql::OrderItem& item) {
     const bool nullsFirst = item.nulls == 0 ? item.descending : item.nulls == 1;
     return nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
@@ -303,10 +329,10 @@ SelectResult Printer::core(const sql::SelectCore& core, const Scope* parent, Sco
     return result;
 }
 
-QString Printer::orderBy(const sql::Select& select, const Scope& scope, const QStringList& names) {
+QString Printer::orderBy(const std::vector<sql::OrderItem>& order, bool compound,
+                         const Scope& scope, const QStringList& names) {
     QStringList items;
-    const bool compound = select.cores.size() > 1;
-    for (const sql::OrderItem& item : select.orderBy) {
+    for (const sql::OrderItem& item : order) {
         const Expr& e = *item.expr;
         QString term;
         const QString last = e.kind == ExprKind::Column
@@ -330,12 +356,19 @@ QString Printer::orderBy(const sql::Select& select, const Scope& scope, const QS
 }
 
 SelectResult Printer::select(const sql::Select& select, const Scope* parent) {
+    if (const sql::Select* branches = distinctOfUnionAll(select))
+        return compound(*branches, QStringLiteral("UNION"), select.orderBy, parent);
+    return compound(select, {}, select.orderBy, parent);
+}
+
+SelectResult Printer::compound(const sql::Select& branches, const QString& joinedBy,
+                               const std::vector<sql::OrderItem>& order, const Scope* parent) {
     SelectResult result;
     Scope firstScope;
     QStringList parts;
-    for (size_t i = 0; i < select.cores.size(); ++i) {
+    for (size_t i = 0; i < branches.cores.size(); ++i) {
         Scope scope;
-        SelectResult r = core(select.cores[i], parent, scope);
+        SelectResult r = core(branches.cores[i], parent, scope);
         if (i == 0) {
             result.names = r.names;
             result.types = r.types;
@@ -348,14 +381,15 @@ SelectResult Printer::select(const sql::Select& select, const Scope* parent) {
             for (size_t c = 0; c < result.types.size() && c < r.types.size(); ++c)
                 if (result.types[c] == SqlType::Unknown)
                     result.types[c] = r.types[c];
-            parts << select.operators[static_cast<int>(i) - 1];
+            parts << (joinedBy.isEmpty() ? branches.operators[static_cast<int>(i) - 1] : joinedBy);
         }
         parts << r.sql;
     }
     result.sql = parts.join(u' ');
-    if (!select.orderBy.empty()) {
+    if (!order.empty()) {
         firstScope.outputNames = &result.names;
-        result.sql += QStringLiteral(" ORDER BY ") + orderBy(select, firstScope, result.names);
+        result.sql += QStringLiteral(" ORDER BY ") +
+                      orderBy(order, branches.cores.size() > 1, firstScope, result.names);
     }
     return result;
 }
