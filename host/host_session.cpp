@@ -21,6 +21,8 @@ HostSession::HostSession(const SessionOptions& options) : settings_(options.sett
     if (!QFileInfo::exists(settings_.serverName))
         throw core::Error(
             QStringLiteral("The database %1 does not exist.").arg(settings_.serverName));
+    if (!erpdb::isErpDatabaseFile(settings_.serverName))
+        throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(settings_.serverName));
     // SET ROLE takes no bind variable: only a plain identifier goes into its text.
     if (!frame::isValidRolePassword(settings_.rolePassword))
         throw core::Error(

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <csv.h>
 #include <optional>
 #include <vector>
@@ -58,7 +59,11 @@ bool isErpTable(sqlite3* connection, const QString& upperName) {
 
 // The value to bind for a field, by the column's declared type. Empty text is NULL.
 QVariant convert(const Column& column, const QByteArray& raw) {
-    const QString text = QString::fromUtf8(raw);
+    // Other encodings are refused rather than stored with replacement characters.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(raw);
+    if (utf8.hasError() && column.type != QLatin1String("BLOB"))
+        throw core::ConversionError(QStringLiteral("the value is not UTF-8 text"));
     if (text.isEmpty())
         return {};
     if (column.type.startsWith(QLatin1String("DATE"))) {

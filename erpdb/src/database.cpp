@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <QtEndian>
 
 namespace erpdb {
 
@@ -95,6 +97,46 @@ void createDatabase(const QString& path, const CreateOptions& options) {
         throw;
     }
     sqlite3_close(connection);
+}
+
+bool isErpDatabaseFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // SQLite takes an empty file for an empty database, and reads a file cut short until it
+    // reaches the missing pages: the header's page count (valid when its version field
+    // matches the change counter) says how long the file must be.
+    const QByteArray header = file.read(100);
+    if (header.size() < 100)
+        return false;
+    const auto word = [&header](int at) {
+        return qFromBigEndian<quint32>(header.constData() + at);
+    };
+    const quint16 storedPageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    const qint64 pageSize = storedPageSize == 1 ? 65536 : storedPageSize;
+    if (word(92) == word(24) && file.size() < word(28) * pageSize)
+        return false;
+    file.close();
+
+    // Immutable: the check neither locks the file nor creates its journal files.
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
+                               .toString(QUrl::FullyEncoded)
+                               .toUtf8() +
+                           "?immutable=1";
+    sqlite3* connection = nullptr;
+    bool found = false;
+    if (sqlite3_open_v2(uri.constData(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        found = sqlite3_prepare_v2(connection,
+                                   "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = 'ERPDB_SETTINGS'",
+                                   -1, &check, nullptr) == SQLITE_OK &&
+                sqlite3_step(check) == SQLITE_ROW;
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(connection);
+    return found;
 }
 
 QString rolePasswordHash(sqlite3* connection, const QString& role) {

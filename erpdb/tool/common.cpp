@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "erpdb/erpdb.h"
 #include "platform/core/errors.h"
 
 #include <QDate>
@@ -13,6 +14,8 @@ RawConnection openExisting(const QString& path) {
     if (!QFileInfo::exists(path))
         throw core::Error(
             QStringLiteral("%1 does not exist (create it with: erpdb create %1).").arg(path));
+    if (!isErpDatabaseFile(path))
+        throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(path));
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
@@ -22,14 +25,6 @@ RawConnection openExisting(const QString& path) {
             QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(raw))));
     sqlite3_busy_timeout(raw, 5000);
     sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    sqlite3_stmt* check = nullptr;
-    const bool isErp =
-        sqlite3_prepare_v2(raw, "SELECT 1 FROM sqlite_master WHERE name = 'ERPDB_SETTINGS'", -1,
-                           &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW;
-    sqlite3_finalize(check);
-    if (!isErp)
-        throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(path));
     return connection;
 }
 

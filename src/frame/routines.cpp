@@ -133,11 +133,17 @@ QString LeParametrosSessao() {
     query.setSqlText(QStringLiteral(
         "select * from varek.varek_session where name like '*BDE*%' order by n_value"));
     query.open();
+    // A line break inside a staged name or value would add a parameter of its own.
+    const auto oneLine = [](QString staged) {
+        return staged.replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
     QString text;
     for (; !query.eof(); query.next()) {
         const QString name =
             query.fieldByName(QStringLiteral("name")).asString().remove(QStringLiteral("*BDE*"));
-        text += name + QLatin1Char('=') + query.fieldByName(QStringLiteral("c_value")).asString() +
+        text += oneLine(name) + QLatin1Char('=') +
+                oneLine(query.fieldByName(QStringLiteral("c_value")).asString()) +
                 QLatin1Char('\n');
     }
     query.close();

@@ -41,8 +41,9 @@ void LimpaClausulaIn(int Chave);
 void InsereClausulaIn(int Chave, const core::Variant& Valor);
 
 /// The connection parameters the host staged in varek.varek_session (rows named "*BDE*" +
-/// parameter), as "NAME=value" lines ordered by n_value, each ended by a line break; the
-/// staged rows are deleted, so a second call returns empty text.
+/// parameter), as "NAME=value" lines ordered by n_value, each ended by a line break (a line
+/// break inside a name or value becomes a blank); the staged rows are deleted, so a second
+/// call returns empty text.
 QString LeParametrosSessao();
 
 } // namespace frame

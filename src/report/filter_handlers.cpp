@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <limits>
 
 namespace report {
 
@@ -46,6 +47,14 @@ void bindDateOrNull(db::Param& param, const forms::TDateEdit& edit) {
     }
     param.setAsDate(core::DateTime());
     param.clear();
+}
+
+// A memo line as a CFOP code: a positive whole number within the integer range.
+double cfopCode(const QString& line) {
+    const long long code = core::textToInt(line);
+    if (code < 1 || code > std::numeric_limits<int>::max())
+        throw core::ConversionError(QStringLiteral("'%1' is not a valid CFOP code").arg(line));
+    return static_cast<double>(code);
 }
 
 } // namespace
@@ -174,13 +183,16 @@ void TF_RConferenciaAnaliticaEntradas::B_CfopClick(QObject*) {
 }
 
 void TF_RConferenciaAnaliticaEntradas::StageCfops(const std::function<void()>& staged) {
+    // Every line is read before the list is touched, so a bad line leaves no part of the
+    // memo staged.
+    QList<double> codes;
+    for (const QString& line : MemoCfop->toPlainText().split(QLatin1Char('\n'))) {
+        if (!line.isEmpty())
+            codes << cfopCode(line);
+    }
     frame::LimpaClausulaIn(kChaveCfop);
-    const QStringList lines = MemoCfop->toPlainText().split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        if (line.isEmpty())
-            continue;
-        frame::InsereClausulaIn(kChaveCfop,
-                                core::Variant(static_cast<double>(core::textToInt(line))));
+    for (const double code : codes) {
+        frame::InsereClausulaIn(kChaveCfop, core::Variant(code));
         if (staged)
             staged();
     }
@@ -297,7 +309,13 @@ FilterValues TF_RConferenciaAnaliticaEntradas::Filtros() const {
     v.dataInicial = cxDateEdit1->Date();
     v.dataFinal = cxDateEdit2->Date();
     v.filtrarDataCriacao = CheckBox1->isChecked();
-    v.dataCriacao = cxEdtDataBase->Date();
+    try {
+        v.dataCriacao = cxEdtDataBase->Date();
+    } catch (const core::ConversionError&) {
+        // Only a filter in use stops the run: the hidden box may keep a half-typed date.
+        if (v.filtrarDataCriacao)
+            throw;
+    }
     v.incluiLivros = cbIncluirLivros->isChecked();
     v.filtraCfop = FiltraCFOP;
     return v;

@@ -96,7 +96,8 @@ public:
     bool SetCodigoEmpresa(double codigo);
 
     /// The ten filter values as the controls and FiltraCFOP hold them now. A blank date is
-    /// none; a partly typed one raises core::ConversionError.
+    /// none; a partly typed one raises core::ConversionError, except the creation date while
+    /// its filter is off, which is then none.
     FilterValues Filtros() const;
     /// Binds the ten filter parameters of the report statements (codigo_empresa,
     /// codigo_fornecedor, nota_entrada, categoria_entrada, data_inicial, data_final,
@@ -151,8 +152,9 @@ private:
     void BindReport();
     void ReadCompanies();
     /// Rewrites the list under kChaveCfop from MemoCfop's non-empty lines, first to last,
-    /// calling `staged` after each. A line that is not a whole number raises
-    /// core::ConversionError with the lines before it staged.
+    /// calling `staged` after each. A line that is not a CFOP code (a positive whole number
+    /// within the integer range, blanks around it allowed) raises core::ConversionError
+    /// naming the line before anything is written, so the staged list stays as it was.
     void StageCfops(const std::function<void()>& staged);
     /// Gives `target` the focus; a numeric edit that has it runs its exit handling first, in
     /// our frames, so its abort stops the caller.

@@ -114,7 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n",
                 "dados.csv, line 2, column 2 (RAZAO_SOCIAL): value too long (76 characters, at "
                 "most 60)"},
-        BadCase{"", "dados.csv, line 1: the file has no header row"}),
+        BadCase{"", "dados.csv, line 1: the file has no header row"},
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2\n",
+                "dados.csv, line 3: expected 2 fields, found 1"},
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\"B\n",
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): error parsing data while strict "
+                "checking enabled"},
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2,JOS\xC9\n",
+                "dados.csv, line 3, column 2 (RAZAO_SOCIAL): the value is not UTF-8 text"},
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\nB\xFF\xFE\"\n",
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): the value is not UTF-8 text"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(CsvImport, OnlyTablesOfTheErpSchema) {

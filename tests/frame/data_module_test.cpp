@@ -156,4 +156,37 @@ TEST(DataModule, TranslationFileIsOptionalAndAnInvalidOneIsReported) {
     EXPECT_FALSE(localizer.isActive());
 }
 
+// A translation file of binary garbage: one error naming it, the built-in texts, and the
+// module goes on working.
+TEST(DataModule, BinaryTranslationFileIsReportedOnceAndTheModuleWorks) {
+    const QString fileName = TDataModule_Library::translationFile();
+    ErpFixture erp;
+    QList<core::ui::MessageRequest> shown;
+    core::ui::ScopedResponders responders({[&shown](const core::ui::MessageRequest& request) {
+        shown << request;
+        return core::ui::Ok;
+    }});
+    lang::Localizer& localizer = lang::Localizer::instance();
+    localizer.setActive(false);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int i = 0; i < 4096; ++i)
+        file.putChar(char((i * 131 + 7) % 256));
+    file.close();
+    {
+        TDataModule_Library module(erp.settings());
+        QFile::remove(fileName);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first().icon, core::ui::Icon::Error);
+        EXPECT_TRUE(shown.first().text.contains(fileName)) << shown.first().text.toStdString();
+        EXPECT_FALSE(localizer.isActive());
+        db::Query query;
+        query.setDatabaseName(QStringLiteral("data_base"));
+        query.setSqlText(QStringLiteral("select count(*) N from varek_fis.empresa"));
+        query.open();
+        EXPECT_EQ(query.field(0).asInteger(), 3);
+    }
+    QFile::remove(fileName);
+}
+
 } // namespace

@@ -334,6 +334,58 @@ TEST_F(Plugin, DBSyncTakesTheLanguageAndParametersTheHostStaged) {
     EXPECT_EQ(staged.field(0).asInteger(), 0);
 }
 
+TEST_F(Plugin, DBSyncWithGarbageParametersKeepsTheDefaultsAndRunsNone) {
+    load();
+    QObject* dispatcher =
+        pluginDatabase()->parent()->findChild<QObject*>(QStringLiteral("siLangDispatcher_Main"));
+    ASSERT_NE(dispatcher, nullptr);
+    LanguageRecorder recorder;
+    QObject::connect(dispatcher, SIGNAL(languageChanged(int)), &recorder, SLOT(record(int)));
+    const QString drop = QStringLiteral("1; DROP TABLE \"VAREK_FIS.EMPRESA\"");
+    const QString huge(4000, QLatin1Char('9'));
+    struct Staged {
+        QString name;
+        QString value;
+    };
+    const std::vector<std::vector<Staged>> cases = {
+        {{"LANGUAGE", "x"}},
+        {{"LANGUAGE", ""}},
+        {{"LANGUAGE", huge}},
+        {{"LANGUAGE", "x"}, {"LANGUAGE", "y"}},
+        {{"DEFAULT COMPANY", drop}},
+        {{"DEFAULT COMPANY", ""}},
+        {{"DEFAULT COMPANY", huge}},
+        {{"DEFAULT COMPANY", "2"}, {"DEFAULT COMPANY", drop}},
+        {{"LANGUAGE", "3\nDEFAULT COMPANY=" + drop}},
+        {{"", drop}, {"=", drop}, {"LANGUAGE=3", drop}},
+    };
+    for (const auto& staged : cases) {
+        const std::string what = (staged[0].name + '=' + staged[0].value.left(40)).toStdString();
+        for (std::size_t i = 0; i < staged.size(); ++i)
+            stage(staged[i].name, int(i) + 1, staged[i].value);
+        frametest::statementLog().clear();
+        recorder.languages.clear();
+        dbSync();
+        EXPECT_TRUE(messages_.isEmpty()) << what << ": " << messages_.join('\n').toStdString();
+        EXPECT_EQ(recorder.languages.value(recorder.languages.size() - 1, 1), 1) << what;
+        for (const auto& [connection, text] : frametest::statementLog())
+            EXPECT_FALSE(text.contains(QLatin1String("DROP"), Qt::CaseInsensitive))
+                << what << ": " << qPrintable(text);
+
+        // The plug-in goes on over the host's session, and nothing was dropped.
+        db::Query companies;
+        companies.setDatabaseName(QStringLiteral("Data_Base"));
+        companies.setSqlText(QStringLiteral("select count(*) N from varek_fis.empresa"));
+        companies.open();
+        EXPECT_EQ(companies.field(0).asInteger(), 3) << what;
+        db::Query left;
+        left.setDatabaseName(QStringLiteral("Host_Base"));
+        left.setSqlText(QStringLiteral("select count(*) N from varek.varek_session"));
+        left.open();
+        EXPECT_EQ(left.field(0).asInteger(), 0) << what;
+    }
+}
+
 TEST_F(Plugin, QueryBeforeDBSyncConnectsByItselfThenRunsOnTheHostSession) {
     load();
     frametest::statementLog().clear();

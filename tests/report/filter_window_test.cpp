@@ -389,8 +389,9 @@ TEST_F(FilterWindowTest, MemoLineWithLettersStopsTheRunWithTheConversionError) {
     window->MemoCfop->setPlainText(QStringLiteral("1102\n11O2\n1403"));
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(errors, QStringList{QStringLiteral("'11O2' is not a valid integer value")});
-    EXPECT_EQ(staged(1), QStringList{QStringLiteral("1102")});
-    EXPECT_EQ(window->FiltraCFOP, 1);
+    // Nothing of the memo is staged when one of its lines is not a code.
+    EXPECT_TRUE(staged(1).isEmpty());
+    EXPECT_EQ(window->FiltraCFOP, 0);
     EXPECT_TRUE(messages.empty());
 }
 

@@ -31,6 +31,10 @@ struct CreateOptions {
 /// creation leaves no file behind.
 void createDatabase(const QString& path, const CreateOptions& options);
 
+/// Whether the file at `path` is an ERP database, read without changing it. False for a file
+/// that is missing, empty, shorter than its header says or not an SQLite database.
+bool isErpDatabaseFile(const QString& path);
+
 /// Runs the schema's DDL on an open, empty connection (one transaction).
 void createSchema(sqlite3* connection);
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
 
 namespace lang {
 
@@ -12,7 +13,14 @@ void Localizer::loadFromFile(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         throw core::Error(QStringLiteral("Cannot open translation file %1: %2")
                               .arg(fileName, file.errorString()));
+    // QSettings reads any bytes without complaint, so damage is caught here: a binary, cut
+    // or differently encoded file would otherwise show mangled texts.
+    const QByteArray content = file.readAll();
     file.close();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(content);
+    if (utf8.hasError() || text.contains(QChar(0)))
+        throw core::Error(QStringLiteral("Translation file %1 is not UTF-8 text").arg(fileName));
 
     QSettings ini(fileName, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
@@ -28,7 +36,11 @@ void Localizer::loadFromFile(const QString& fileName) {
         throw core::Error(QStringLiteral("Translation file %1 lists no languages").arg(fileName));
 
     QHash<QString, QHash<QString, QString>> texts;
+    const QStringList sections = ini.childGroups();
     for (const QString& language : std::as_const(languages)) {
+        if (!sections.contains(language))
+            throw core::Error(QStringLiteral("Translation file %1 has no section for language %2")
+                                  .arg(fileName, language));
         ini.beginGroup(language);
         QHash<QString, QString>& table = texts[language];
         for (const QString& key : ini.childKeys())

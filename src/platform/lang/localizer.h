@@ -14,8 +14,9 @@ namespace lang {
 /// text identifiers (for example `DateEditToday`).
 class Localizer {
 public:
-    /// Reads the file. Raises core::Error when the file exists but cannot be read or is not
-    /// a valid translation file; the localizer is then left as it was.
+    /// Reads the file. Raises core::Error naming the file when it cannot be read, is not
+    /// UTF-8 text, lists no languages or lacks the section of a listed language; the localizer
+    /// is then left as it was.
     void loadFromFile(const QString& fileName);
     QStringList languages() const { return languages_; }
 

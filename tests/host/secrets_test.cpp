@@ -1,0 +1,102 @@
+// erp-host and the plug-in's own connection with wrong credentials: the refusal is clear and
+// neither the passwords given nor the right ones appear on stdout or stderr or in the error.
+#include "erp_fixture.h"
+#include "frame/data_module.h"
+#include "platform/core/errors.h"
+#include "platform/db/query.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using frametest::ErpFixture;
+
+const QString kWrongLogin = QStringLiteral("wrong-login-51c0de");
+const QString kWrongRole = QStringLiteral("WRONGROLE51C0DE");
+
+QStringList secrets() {
+    return {QString::fromLatin1(ErpFixture::kPassword),
+            QString::fromLatin1(ErpFixture::kRolePassword), kWrongLogin, kWrongRole};
+}
+
+TEST(Secrets, ErpHostWithWrongCredentialsPrintsNoPassword) {
+    ErpFixture erp;
+    const struct {
+        QString login;
+        QString role;
+        const char* says;
+    } cases[] = {
+        {kWrongLogin, QString::fromLatin1(ErpFixture::kRolePassword), "ORA-01017"},
+        {QString::fromLatin1(ErpFixture::kPassword), kWrongRole, "ORA-01979"},
+        {kWrongLogin, kWrongRole, "ORA-01017"},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("VAREK_DB_PASSWORD"), c.login);
+        environment.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), c.role);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QDir(QCoreApplication::applicationDirPath()).filePath("erp-host"),
+                      {"--db", erp.path(), "--user", ErpFixture::kUser});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()) +
+                            QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_NE(process.exitCode(), 0) << c.says;
+        EXPECT_TRUE(out.contains(QLatin1String(c.says))) << out.toStdString();
+        for (const QString& secret : secrets())
+            EXPECT_FALSE(out.contains(secret)) << c.says << ": " << out.toStdString();
+    }
+}
+
+TEST(Secrets, ThePluginsOwnConnectionWithWrongCredentialsShowsNoPassword) {
+    ErpFixture erp;
+    const struct {
+        QString login;
+        QString role;
+    } cases[] = {
+        {kWrongLogin, QString::fromLatin1(ErpFixture::kRolePassword)},
+        {QString::fromLatin1(ErpFixture::kPassword), kWrongRole},
+    };
+    for (const auto& c : cases) {
+        QTemporaryFile captured;
+        ASSERT_TRUE(captured.open());
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        dup2(captured.handle(), STDERR_FILENO);
+        QString message;
+        {
+            frame::DeploymentSettings settings = erp.settings();
+            settings.password = c.login;
+            settings.rolePassword = c.role;
+            frame::TDataModule_Library module(settings);
+            db::Query query;
+            query.setDatabaseName(QStringLiteral("Data_Base"));
+            query.setSqlText(QStringLiteral("select 1 X from dual"));
+            try {
+                query.open();
+                ADD_FAILURE() << "connected";
+            } catch (const std::exception& error) {
+                message = core::messageOf(error);
+            }
+        }
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        captured.seek(0);
+        const QString printed = QString::fromLocal8Bit(captured.readAll());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-"))) << message.toStdString();
+        for (const QString& secret : secrets()) {
+            EXPECT_FALSE(message.contains(secret)) << message.toStdString();
+            EXPECT_FALSE(printed.contains(secret)) << printed.toStdString();
+        }
+    }
+}
+
+} // namespace
