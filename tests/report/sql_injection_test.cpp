@@ -13,25 +13,27 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace reporttest {
 namespace {
 
+// Each payload carries a made-up name (Q7ZX, INJ9K, W3QJ): were it spliced into a statement,
+// the name would show in the statement's text however the dialect translation reprints it.
 const QString kPayloads[] = {
-    QStringLiteral("zz' OR '1'='1' --"),
-    QStringLiteral("\"; DELETE FROM VAREK_MAT.NOTA_ENTRADA; --"),
-    QStringLiteral("1) UNION SELECT ROWID, USER FROM DUAL --"),
+    QStringLiteral("zz' OR Q7ZX = Q7ZX --"),
+    QStringLiteral("\"; DELETE FROM INJ9K; --"),
+    QStringLiteral("1) UNION SELECT ROWID, W3QJ FROM DUAL --"),
 };
 
 QStringList leaked(const QStringList& statements) {
     QStringList found;
     for (const QString& sql : statements)
-        if (sql.contains(QStringLiteral("'1'='1")) ||
-            sql.contains(QStringLiteral("NOTA_ENTRADA;")) ||
-            sql.contains(QStringLiteral("UNION SELECT")))
-            found << sql;
+        for (const char* name : {"Q7ZX", "INJ9K", "W3QJ"})
+            if (sql.contains(QLatin1String(name), Qt::CaseInsensitive))
+                found << sql;
     return found;
 }
 
@@ -85,6 +87,11 @@ TEST_F(FilterWindowTest, TypedTextNeverBecomesPartOfAStatement) {
     EXPECT_GT(recorder.statements().size(), 10) << "the lookups and the run reached the database";
     const QStringList found = leaked(recorder.statements());
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    // A spliced payload that broke its statement fails before it runs; the database's error
+    // names it. (Refusals of a typed value quote the value, which is fine.)
+    const QStringList failed =
+        leaked((errors + messageTexts()).filter(QRegularExpression(QStringLiteral("^ORA-"))));
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(noteCount(), notes);
     qunsetenv(reports::printerPdfSetting);
 }
