@@ -1,24 +1,12 @@
 #include "global_form.h"
 
+#include "form_parts.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace forms {
-
-namespace {
-
-QWidget* whitePanel(const QString& name, QWidget* parent) {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(name);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-    return panel;
-}
-
-} // namespace
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -28,28 +16,16 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(398, 210);
 
-    Panel_ToolBar = whitePanel(QStringLiteral("Panel_ToolBar"), this);
-    Panel_ToolBar->setFixedHeight(37);
-    Panel_TopToolBar = whitePanel(QStringLiteral("Panel_TopToolBar"), Panel_ToolBar);
-    Panel_TopToolBar->setFixedHeight(5);
-    ToolBar1 = whitePanel(QStringLiteral("ToolBar1"), Panel_ToolBar);
-    ToolBar1->setFixedHeight(30);
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    Bevel_Panel->setFixedHeight(2);
-
-    auto* panelLayout = new QVBoxLayout(Panel_ToolBar);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
-    panelLayout->addWidget(Panel_TopToolBar);
-    panelLayout->addWidget(ToolBar1);
-    panelLayout->addWidget(Bevel_Panel);
+    const parts::ToolbarPanel toolbar = parts::toolbarPanel(this);
+    Panel_ToolBar = toolbar.panel;
+    Panel_TopToolBar = toolbar.top;
+    ToolBar1 = toolbar.bar;
+    Bevel_Panel = toolbar.bevel;
 
     toolLayout_ = new QHBoxLayout(ToolBar1);
     toolLayout_->setContentsMargins(0, 0, 0, 0);
     toolLayout_->setSpacing(0);
-    Panel_Separator_1 = whitePanel(QStringLiteral("Panel_Separator_1"), ToolBar1);
+    Panel_Separator_1 = parts::whitePanel(QStringLiteral("Panel_Separator_1"), ToolBar1);
     Panel_Separator_1->setFixedWidth(1);
     toolLayout_->addWidget(Panel_Separator_1);
     toolLayout_->addStretch();

@@ -1,5 +1,6 @@
 #include "print_form.h"
 
+#include "form_parts.h"
 #include "forms/numedit.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
@@ -21,17 +22,6 @@ namespace forms {
 namespace {
 
 constexpr char16_t kEnter = 13;
-
-QWidget* whitePanel(const QString& name, int height, QWidget* parent) {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(name);
-    panel->setFixedHeight(height);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-    return panel;
-}
 
 } // namespace
 
@@ -65,20 +55,11 @@ TF_Print_Form5::~TF_Print_Form5() = default;
 void TF_Print_Form5::BuildLayout() {
     setFixedSize(481, 199);
 
-    Panel_ToolBar = whitePanel(QStringLiteral("Panel_ToolBar"), 37, this);
-    Panel_TopToolBar = whitePanel(QStringLiteral("Panel_TopToolBar"), 5, Panel_ToolBar);
-    ToolBar1 = whitePanel(QStringLiteral("ToolBar1"), 30, Panel_ToolBar);
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    Bevel_Panel->setFixedHeight(2);
-
-    auto* panelLayout = new QVBoxLayout(Panel_ToolBar);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
-    panelLayout->addWidget(Panel_TopToolBar);
-    panelLayout->addWidget(ToolBar1);
-    panelLayout->addWidget(Bevel_Panel);
+    const parts::ToolbarPanel toolbar = parts::toolbarPanel(this);
+    Panel_ToolBar = toolbar.panel;
+    Panel_TopToolBar = toolbar.top;
+    ToolBar1 = toolbar.bar;
+    Bevel_Panel = toolbar.bevel;
 
     auto button = [this](const char* name) {
         auto* b = new TSpeedButton(QString::fromLatin1(name), {}, {}, ToolBar1);
@@ -205,16 +186,8 @@ void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {
 }
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    auto* widget = static_cast<QWidget*>(watched);
-    // Only the first delivery, to the focused control (or the window when none has it): a key
-    // that the control ignores travels on to its parents.
-    QWidget* target = focusWidget() ? focusWidget() : this;
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
-        widget != target || widget->window() != this)
+    QWidget* widget = parts::enterKeyTarget(this, watched, event);
+    if (!widget)
         return QDialog::eventFilter(watched, event);
     QChar typed(kEnter);
     core::dispatch([&] { FormKeyPress(widget, typed); });

@@ -1,5 +1,6 @@
 #include "single_form.h"
 
+#include "form_parts.h"
 #include "platform/core/dispatch.h"
 
 #include <QAction>
@@ -95,16 +96,8 @@ void TF_Single_Form5::Sair1Click(QObject*) {
 }
 
 bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return TF_Global_Form5::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    auto* widget = static_cast<QWidget*>(watched);
-    // Only the first delivery, to the focused control (or the window when none has it): a key
-    // that the control ignores travels on to its parents.
-    QWidget* target = focusWidget() ? focusWidget() : this;
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
-        widget != target || widget->window() != this)
+    QWidget* widget = parts::enterKeyTarget(this, watched, event);
+    if (!widget)
         return TF_Global_Form5::eventFilter(watched, event);
     QChar typed(kEnter);
     core::dispatch([&] { FormKeyPress(widget, typed); });

@@ -5,8 +5,8 @@
 #include "frame/data_module.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
+#include "program.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -70,23 +70,16 @@ protected:
 };
 
 TEST_F(BadDatabase, ErpHostRefusesItWithAClearMessageAndLeavesItAsItWas) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("VAREK_DB_PASSWORD"),
-                       QString::fromLatin1(ErpFixture::kPassword));
-    environment.insert(QStringLiteral("VAREK_ROLE_PASSWORD"),
-                       QString::fromLatin1(ErpFixture::kRolePassword));
+    const QProcessEnvironment environment = hosttest::hostEnvironment(
+        QString::fromLatin1(ErpFixture::kPassword), QString::fromLatin1(ErpFixture::kRolePassword));
     for (const BadFile& bad : badFiles(erp)) {
         const QString path = write(bad);
         const auto before = folderState(folder.path());
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QDir(QCoreApplication::applicationDirPath()).filePath("erp-host"),
-                      {"--db", path, "--user", ErpFixture::kUser});
-        ASSERT_TRUE(process.waitForFinished(60000)) << bad.what;
-        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << bad.what;
-        EXPECT_NE(process.exitCode(), 0) << bad.what;
+        const hosttest::Outcome outcome = hosttest::runProgram(
+            hosttest::binary("erp-host"), {"--db", path, "--user", ErpFixture::kUser}, environment);
+        const QString& err = outcome.err;
+        EXPECT_EQ(outcome.exitStatus, QProcess::NormalExit) << bad.what;
+        EXPECT_NE(outcome.exitCode, 0) << bad.what;
         EXPECT_TRUE(clean(err)) << bad.what << ": " << err.toStdString();
         EXPECT_TRUE(err.contains(path + QStringLiteral(" is not an ERP database")))
             << bad.what << ": " << err.toStdString();

@@ -9,8 +9,8 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "plugin.h"
+#include "program.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,26 +22,9 @@ namespace {
 
 using frametest::ErpFixture;
 
-QString binary(const QString& name) {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Outcome
-runProgram(const QString& program, const QStringList& arguments,
-           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << qPrintable(program);
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
+using hosttest::binary;
+using hosttest::Outcome;
+using hosttest::runProgram;
 
 TEST(HostOptions, ParsesTheOptionsOfTheIssue) {
     const host::ParseResult all =
@@ -212,12 +195,8 @@ TEST(HostPlugin, NamesTheMissingFileOrEntryPoint) {
 
 TEST(ErpHost, ExitsWithAClearMessageWhenSomethingIsMissing) {
     ErpFixture erp;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("VAREK_DB_PASSWORD"),
-                       QString::fromLatin1(ErpFixture::kPassword));
-    environment.insert(QStringLiteral("VAREK_ROLE_PASSWORD"),
-                       QString::fromLatin1(ErpFixture::kRolePassword));
+    const QProcessEnvironment environment = hosttest::hostEnvironment(
+        QString::fromLatin1(ErpFixture::kPassword), QString::fromLatin1(ErpFixture::kRolePassword));
     const struct {
         QStringList arguments;
         const char* says;

@@ -4,10 +4,8 @@
 #include "frame/data_module.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
+#include "program.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -37,18 +35,11 @@ TEST(Secrets, ErpHostWithWrongCredentialsPrintsNoPassword) {
         {kWrongLogin, kWrongRole, "ORA-01017"},
     };
     for (const auto& c : cases) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("VAREK_DB_PASSWORD"), c.login);
-        environment.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), c.role);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QDir(QCoreApplication::applicationDirPath()).filePath("erp-host"),
-                      {"--db", erp.path(), "--user", ErpFixture::kUser});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()) +
-                            QString::fromLocal8Bit(process.readAllStandardError());
-        EXPECT_NE(process.exitCode(), 0) << c.says;
+        const hosttest::Outcome outcome = hosttest::runProgram(
+            hosttest::binary("erp-host"), {"--db", erp.path(), "--user", ErpFixture::kUser},
+            hosttest::hostEnvironment(c.login, c.role));
+        const QString out = outcome.out + outcome.err;
+        EXPECT_NE(outcome.exitCode, 0) << c.says;
         EXPECT_TRUE(out.contains(QLatin1String(c.says))) << out.toStdString();
         for (const QString& secret : secrets())
             EXPECT_FALSE(out.contains(secret)) << c.says << ": " << out.toStdString();

@@ -1,0 +1,29 @@
+#pragma once
+// Runs the programs built beside the tests (erp-host, probes) as separate processes.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace hosttest {
+
+/// A program or library in the tests' own folder.
+QString binary(const QString& name);
+
+struct Outcome {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+/// Runs `program` to its end (at most a minute; the test fails past that).
+Outcome
+runProgram(const QString& program, const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+/// The environment erp-host runs with against a test database: the off-screen platform and
+/// the given login and role passwords.
+QProcessEnvironment hostEnvironment(const QString& loginPassword, const QString& rolePassword);
+
+} // namespace hosttest
