@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev nlohmann-json3-dev libgtest-dev libgmock-dev libcsv-dev
   clang libclang-rt-14-dev
   poppler-utils xvfb xauth fonts-liberation2
-  python3-openpyxl valgrind
+  python3-openpyxl valgrind libc6-dbg
 )
 
 missing=()
