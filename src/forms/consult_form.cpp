@@ -1,6 +1,6 @@
 #include "consult_form.h"
 
-#include "forms/numedit.h"
+#include "form_parts.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
@@ -52,13 +52,7 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent)
 TF_Consult_Form5::~TF_Consult_Form5() = default;
 
 void TF_Consult_Form5::B_LocalizaClick(QObject*) {
-    QWidget* active = focusWidget();
-    if (!active)
-        return;
-    if (auto* edit = qobject_cast<TNumEdit*>(active))
-        edit->ReleaseFocus();
-    else
-        active->clearFocus();
+    parts::releaseFocus(this);
 }
 
 void TF_Consult_Form5::CliqueTitulo(QTableView* grid, int column) {

@@ -1,5 +1,7 @@
 #include "form_parts.h"
 
+#include "forms/numedit.h"
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -37,6 +39,27 @@ ToolbarPanel toolbarPanel(QWidget* parent) {
     layout->addWidget(p.bar);
     layout->addWidget(p.bevel);
     return p;
+}
+
+QWidget* clientArea(QWidget* form, QWidget* toolbarPanel) {
+    auto* area = new QWidget(form);
+    area->setObjectName(QStringLiteral("ClientArea"));
+    auto* root = new QVBoxLayout(form);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(toolbarPanel);
+    root->addWidget(area, 1);
+    return area;
+}
+
+void releaseFocus(QWidget* form) {
+    QWidget* active = form->focusWidget();
+    if (!active)
+        return;
+    if (auto* edit = qobject_cast<TNumEdit*>(active))
+        edit->ReleaseFocus();
+    else
+        active->clearFocus();
 }
 
 QWidget* enterKeyTarget(const QWidget* form, QObject* watched, const QEvent* event) {

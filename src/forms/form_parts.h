@@ -23,6 +23,14 @@ struct ToolbarPanel {
 };
 ToolbarPanel toolbarPanel(QWidget* parent);
 
+/// Stacks `toolbarPanel` over a new, stretching client area named "ClientArea" as `form`'s
+/// whole layout, and returns the client area.
+QWidget* clientArea(QWidget* form, QWidget* toolbarPanel);
+
+/// Takes the focus away from `form`'s focused control, so its exit handling runs now. A numeric
+/// edit's runs in the caller's frames, so an abort there stops the caller.
+void releaseFocus(QWidget* form);
+
 /// The control an Enter key press belongs to when `form`'s key preview sees it: a plain Enter
 /// (no Ctrl, Alt or Meta) on its first delivery, to the focused control (or the form when none
 /// has the focus). Null for any other event or delivery.

@@ -4,7 +4,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace forms {
 
@@ -30,14 +29,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     toolLayout_->addWidget(Panel_Separator_1);
     toolLayout_->addStretch();
 
-    ClientArea = new QWidget(this);
-    ClientArea->setObjectName(QStringLiteral("ClientArea"));
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(Panel_ToolBar);
-    root->addWidget(ClientArea, 1);
+    ClientArea = parts::clientArea(this, Panel_ToolBar);
 }
 
 TSpeedButton* TF_Global_Form5::AddToolButton(const QString& name, const QString& caption,

@@ -1,7 +1,6 @@
 #include "print_form.h"
 
 #include "form_parts.h"
-#include "forms/numedit.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/lang/dispatcher.h"
@@ -15,7 +14,6 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 namespace forms {
 
@@ -86,14 +84,7 @@ void TF_Print_Form5::BuildLayout() {
         toolLayout->addWidget(w);
     toolLayout->addStretch();
 
-    ClientArea = new QWidget(this);
-    ClientArea->setObjectName(QStringLiteral("ClientArea"));
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(Panel_ToolBar);
-    root->addWidget(ClientArea, 1);
+    ClientArea = parts::clientArea(this, Panel_ToolBar);
 }
 
 void TF_Print_Form5::SetLanguageDispatcher(lang::Dispatcher* languages) {
@@ -143,7 +134,8 @@ void TF_Print_Form5::ImprimeProtegido(QObject* sender) {
 }
 
 void TF_Print_Form5::RunGuarded(const TSpeedButton::ClickEvent& handler, QObject* sender) {
-    ReleaseActiveControl();
+    // The numeric edit's abort in its exit handling stops the click.
+    parts::releaseFocus(this);
     if (BotaoClicado)
         core::abortSilently();
     BotaoClicado = true;
@@ -153,17 +145,6 @@ void TF_Print_Form5::RunGuarded(const TSpeedButton::ClickEvent& handler, QObject
     } reset{BotaoClicado};
     if (handler)
         handler(sender);
-}
-
-void TF_Print_Form5::ReleaseActiveControl() {
-    QWidget* active = focusWidget();
-    if (!active)
-        return;
-    // The numeric edit's exit handling runs here, in our frames, so its abort stops the click.
-    if (auto* edit = qobject_cast<TNumEdit*>(active))
-        edit->ReleaseFocus();
-    else
-        active->clearFocus();
 }
 
 void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {

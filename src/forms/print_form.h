@@ -125,7 +125,6 @@ private:
     void VisualizaProtegido(QObject* sender);
     void ImprimeProtegido(QObject* sender);
     void RunGuarded(const TSpeedButton::ClickEvent& handler, QObject* sender);
-    void ReleaseActiveControl();
     void abrir_planilha(const QString& fileName);
     bool ConfirmOverwrite(const QString& fileName) const;
     void BuildLayout();

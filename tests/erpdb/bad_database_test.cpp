@@ -1,10 +1,9 @@
 // Every erpdb command given a file that is not an ERP database (random bytes, an empty file,
 // a real database cut short): a clear refusal naming the file, and the folder as it was.
+#include "support/bad_files.h"
 #include "support/erpdb_fixture.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,34 +11,13 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QMap<QString, QByteArray> folderState(const QString& folder) {
-    QMap<QString, QByteArray> state;
-    for (const QString& name : QDir(folder).entryList(QDir::Files))
-        state.insert(name, QCryptographicHash::hash(readAll(QDir(folder).filePath(name)),
-                                                    QCryptographicHash::Sha256));
-    return state;
-}
+using testsupport::folderState;
 
 TEST(ErpdbBadDatabase, EveryCommandRefusesItByNameAndLeavesItAsItWas) {
     erpdb::test::ErpDatabase erp;
     erp.seed({});
-    const QByteArray real = readAll(erp.path());
-    ASSERT_GT(real.size(), 8192);
-    QByteArray random;
-    for (int i = 0; i < 8192; ++i)
-        random.append(char((i * 193 + 11) % 256));
-    const struct {
-        const char* what;
-        QByteArray content;
-    } files[] = {{"random bytes", random},
-                 {"an empty file", QByteArray()},
-                 {"a database cut in half", real.left(real.size() / 2)},
-                 {"the first page of a database", real.left(4096)}};
+    ASSERT_GT(testsupport::readAll(erp.path()).size(), 8192);
+    const auto files = testsupport::badDatabaseFiles(erp.path());
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -3,10 +3,9 @@
 #include "erpdb/erpdb.h"
 #include "platform/core/errors.h"
 #include "platform/db/hook.h"
+#include "support/encoded_image.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <sqlite3.h>
 
 namespace frametest {
@@ -29,16 +28,6 @@ void installStatementLog() {
     (void)installed;
 }
 
-QByteArray bitmap() {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
-
 } // namespace
 
 ErpFixture::ErpFixture() : path_(dir_.filePath(QStringLiteral("erp.db"))) {
@@ -51,7 +40,7 @@ ErpFixture::ErpFixture() : path_(dir_.filePath(QStringLiteral("erp.db"))) {
              "INSERT INTO \"VAREK_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
              "(1, 'Açúcar e Café do Vale ltda', X'%1'), (2, 'Sem Logotipo', NULL), "
              "(3, 'Logotipo Estragado', X'00010203')")
-             .arg(QString::fromLatin1(bitmap().toHex())));
+             .arg(QString::fromLatin1(testsupport::encodedImage(4, 3, Qt::red, "BMP").toHex())));
     erpdb::installConnectionHook();
     installStatementLog();
 }

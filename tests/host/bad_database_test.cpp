@@ -6,9 +6,8 @@
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "program.h"
+#include "support/bad_files.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,37 +16,8 @@
 namespace {
 
 using frametest::ErpFixture;
-
-struct BadFile {
-    const char* what;
-    QByteArray content;
-};
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A real ERP database cut in half, random bytes and an empty file.
-std::vector<BadFile> badFiles(const ErpFixture& erp) {
-    QByteArray random;
-    for (int i = 0; i < 8192; ++i)
-        random.append(char((i * 193 + 11) % 256));
-    const QByteArray real = readAll(erp.path());
-    return {{"random bytes", random},
-            {"an empty file", QByteArray()},
-            {"a database cut in half", real.left(real.size() / 2)},
-            {"the first page of a database", real.left(4096)}};
-}
-
-// The files of the folder, with the hash of each.
-QMap<QString, QByteArray> folderState(const QString& folder) {
-    QMap<QString, QByteArray> state;
-    for (const QString& name : QDir(folder).entryList(QDir::Files))
-        state.insert(name, QCryptographicHash::hash(readAll(QDir(folder).filePath(name)),
-                                                    QCryptographicHash::Sha256));
-    return state;
-}
+using testsupport::BadFile;
+using testsupport::folderState;
 
 bool clean(const QString& err) {
     return !err.contains(QLatin1String("Sanitizer")) && !err.contains(QLatin1String("#0 ")) &&
@@ -72,7 +42,7 @@ protected:
 TEST_F(BadDatabase, ErpHostRefusesItWithAClearMessageAndLeavesItAsItWas) {
     const QProcessEnvironment environment = hosttest::hostEnvironment(
         QString::fromLatin1(ErpFixture::kPassword), QString::fromLatin1(ErpFixture::kRolePassword));
-    for (const BadFile& bad : badFiles(erp)) {
+    for (const BadFile& bad : testsupport::badDatabaseFiles(erp.path())) {
         const QString path = write(bad);
         const auto before = folderState(folder.path());
         const hosttest::Outcome outcome = hosttest::runProgram(
@@ -88,7 +58,7 @@ TEST_F(BadDatabase, ErpHostRefusesItWithAClearMessageAndLeavesItAsItWas) {
 }
 
 TEST_F(BadDatabase, ThePluginsOwnConnectionRefusesItAndLeavesItAsItWas) {
-    for (const BadFile& bad : badFiles(erp)) {
+    for (const BadFile& bad : testsupport::badDatabaseFiles(erp.path())) {
         const QString path = write(bad);
         const auto before = folderState(folder.path());
         frame::DeploymentSettings settings = erp.settings();

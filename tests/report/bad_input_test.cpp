@@ -8,15 +8,14 @@
 #include "frame/routines.h"
 #include "platform/core/errors.h"
 #include "platform/reports/printer_device.h"
+#include "support/encoded_image.h"
 #include "window_fixture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -64,16 +63,6 @@ QByteArray bmpHeader(qint32 width, qint32 height) {
     qToLittleEndian<qint16>(1, header.data() + 26);
     qToLittleEndian<qint16>(24, header.data() + 28);
     return header;
-}
-
-QByteArray png() {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return encoded;
 }
 
 // The number of images a PDF holds, by pdfimages.
@@ -328,12 +317,7 @@ TEST_F(BadInputTest, CfopLinesThatAreNotCodesRefuseTheRunAndKeepTheStaging) {
 }
 
 TEST_F(BadInputTest, ALogoThatIsNotAPictureLeavesTheReportWithoutALogo) {
-    QImage good(4, 3, QImage::Format_RGB32);
-    good.fill(Qt::red);
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    good.save(&buffer, "BMP");
+    const QByteArray bmp = testsupport::encodedImage(4, 3, Qt::red, "BMP");
     struct Case {
         const char* what;
         QByteArray logo;
@@ -342,7 +326,7 @@ TEST_F(BadInputTest, ALogoThatIsNotAPictureLeavesTheReportWithoutALogo) {
     const Case cases[] = {
         {"a bitmap", bmp, true},
         {"random bytes", QByteArray("\x00\x01\x02\x03\xff\xfe", 6), false},
-        {"a PNG", png(), false},
+        {"a PNG", testsupport::encodedImage(8, 8, Qt::blue, "PNG"), false},
         {"a bitmap cut inside its header", bmp.left(30), false},
         {"a bitmap header promising 60000x60000", bmpHeader(60000, 60000) + QByteArray(64, 'x'),
          false},
