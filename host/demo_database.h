@@ -2,7 +2,7 @@
 // The demo ERP database: created and seeded on first run in the user's data folder, with
 // secrets of its own kept beside it in a settings file only the user can read.
 
-#include "frame/deployment_settings.h"
+#include "session/deployment_settings.h"
 
 #include <QString>
 

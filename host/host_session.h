@@ -2,7 +2,7 @@
 // The host's database session, prepared as the ERP host prepares it before it hands the
 // connection to a plug-in: role, NLS settings, current company, staged parameters.
 
-#include "frame/deployment_settings.h"
+#include "session/deployment_settings.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,5 @@
 #include "inconsistencia.h"
 
-#include "frame/routines.h"
 #include "inconsistencia_report.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/format_settings.h"
@@ -11,6 +10,7 @@
 #include "platform/reports/printer_device.h"
 #include "platform/reports/query_source.h"
 #include "platform/reports/report.h"
+#include "session/routines.h"
 
 #include <QEvent>
 #include <QHeaderView>

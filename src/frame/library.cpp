@@ -1,10 +1,7 @@
 #include "library.h"
 
-#include "data_module.h"
-#include "deployment_settings.h"
 #include "forms/print_form.h"
 #include "forms/relatorio_exportar.h"
-#include "globals.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
@@ -12,8 +9,11 @@
 #include "platform/db/database.h"
 #include "platform/db/hook.h"
 #include "platform/lang/dispatcher.h"
-#include "routines.h"
 #include "services/startup.h"
+#include "session/data_module.h"
+#include "session/deployment_settings.h"
+#include "session/globals.h"
+#include "session/routines.h"
 #include "window_factory.h"
 
 #include "json/startup.h"

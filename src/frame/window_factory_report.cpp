@@ -1,7 +1,7 @@
 // The report window of the report call.
-#include "frame/data_module.h"
-#include "frame/globals.h"
 #include "report/rconferencia_analitica_entradas.h"
+#include "session/data_module.h"
+#include "session/globals.h"
 #include "window_factory.h"
 
 namespace frame {

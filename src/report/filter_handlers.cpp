@@ -2,15 +2,15 @@
 // staging.
 #include "forms/date_edit.h"
 #include "forms/numedit.h"
-#include "frame/data_module.h"
-#include "frame/globals.h"
-#include "frame/routines.h"
 #include "lookup/pesquisa_global5.h"
 #include "platform/core/errors.h"
 #include "platform/core/formatting.h"
 #include "platform/db/query.h"
 #include "rconferencia_analitica_entradas.h"
 #include "report/filter_statements.h"
+#include "session/data_module.h"
+#include "session/globals.h"
+#include "session/routines.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // The report window's controls: positions, sizes, tab order, labels and design values.
 #include "forms/date_edit.h"
 #include "forms/numedit.h"
-#include "frame/data_module.h"
-#include "frame/routines.h"
 #include "platform/core/dispatch.h"
 #include "platform/db/query.h"
 #include "rconferencia_analitica_entradas.h"
 #include "report/data/report_bands.h"
 #include "report/data/report_layout.h"
 #include "report/filter_statements.h"
+#include "session/data_module.h"
+#include "session/routines.h"
 
 #include <QCheckBox>
 #include <QComboBox>

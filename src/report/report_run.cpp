@@ -1,7 +1,6 @@
 // The report run that follows the filter checks and the CFOP staging: Q_Relatorio opened with
 // the filters, then ppReport1 previewed or printed.
 #include "forms/preview.h"
-#include "frame/routines.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "platform/reports/printer_device.h"
@@ -9,6 +8,7 @@
 #include "rconferencia_analitica_entradas.h"
 #include "report/data/report_bands.h"
 #include "report/data/report_layout.h"
+#include "session/routines.h"
 
 #include <QPlainTextEdit>
 

@@ -2,10 +2,10 @@
 // short) given to erp-host and to the plug-in's own connection: a clear refusal, and the file
 // stays as it was.
 #include "erp_fixture.h"
-#include "frame/data_module.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "program.h"
+#include "session/data_module.h"
 #include "support/bad_files.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 // erp-host and the plug-in's own connection with wrong credentials: the refusal is clear and
 // neither the passwords given nor the right ones appear on stdout or stderr or in the error.
 #include "erp_fixture.h"
-#include "frame/data_module.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "program.h"
+#include "session/data_module.h"
 
 #include <QTemporaryFile>
 #include <cstdio>

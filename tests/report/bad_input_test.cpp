@@ -5,9 +5,9 @@
 #include "forms/date_edit.h"
 #include "forms/numedit.h"
 #include "forms/preview.h"
-#include "frame/routines.h"
 #include "platform/core/errors.h"
 #include "platform/reports/printer_device.h"
+#include "session/routines.h"
 #include "support/encoded_image.h"
 #include "window_fixture.h"
 

@@ -1,10 +1,10 @@
 #include "window_fixture.h"
 
-#include "frame/globals.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "session/globals.h"
 
 #include <QApplication>
 #include <QTest>

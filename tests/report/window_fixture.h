@@ -3,11 +3,11 @@
 // restricted category 7 (VAREK) or as one that may not (ANA); the real lookup dialog stands
 // behind F_PesquisaGlobal5; message boxes and unhandled errors are recorded.
 
-#include "frame/data_module.h"
 #include "lookup/pesquisa_global5.h"
 #include "platform/core/format_settings.h"
 #include "platform/core/ui.h"
 #include "report/rconferencia_analitica_entradas.h"
+#include "session/data_module.h"
 #include "support/erpdb_fixture.h"
 
 #include <QDate>

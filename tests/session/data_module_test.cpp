@@ -1,11 +1,11 @@
 #include "erp_fixture.h"
-#include "frame/data_module.h"
-#include "frame/routines.h"
 #include "platform/core/ui.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/lang/dispatcher.h"
 #include "platform/lang/localizer.h"
+#include "session/data_module.h"
+#include "session/routines.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "frame/deployment_settings.h"
 #include "scoped_env.h"
+#include "session/deployment_settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // A fresh ERP database file for frame and host tests: known test secrets, three companies,
 // the server side installed, and a log of the statements every connection runs.
 
-#include "frame/deployment_settings.h"
+#include "session/deployment_settings.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
