@@ -179,13 +179,19 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
 
     gbOpcaoImpressao = new QGroupBox(QStringLiteral("Opções de Impressão"), area);
     gbOpcaoImpressao->setObjectName(QStringLiteral("gbOpcaoImpressao"));
-    gbOpcaoImpressao->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+    // Bold title, plain option: fonts rather than style sheets, which would take the face from
+    // the application instead of the window.
+    QFont boldTitle = gbOpcaoImpressao->font();
+    boldTitle.setBold(true);
+    gbOpcaoImpressao->setFont(boldTitle);
     place(gbOpcaoImpressao, 110, 264, 390, 56);
     cbIncluirLivros = new QCheckBox(
         QStringLiteral("Exibir somente categoria com opção \"Incluir Escrituração ICMS e IPI\""),
         gbOpcaoImpressao);
     cbIncluirLivros->setObjectName(QStringLiteral("cbIncluirLivros"));
-    cbIncluirLivros->setStyleSheet(QStringLiteral("font-weight: normal;"));
+    QFont plain = font();
+    plain.setBold(false);
+    cbIncluirLivros->setFont(plain);
     cbIncluirLivros->setGeometry(15, 22, 362, 17);
     cbIncluirLivros->setChecked(true);
     // The group and the window widen with the option's text, keeping their right margins.
