@@ -1,5 +1,6 @@
 // erp-host: opens an ERP database session as the ERP host does, loads the plug-in and opens
 // its report window.
+#include "appearance.h"
 #include "batch.h"
 #include "demo_database.h"
 #include "host_session.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("erp-host"));
+    const host::Appearance appearance(parsed.options->language);
     try {
         return run(*parsed.options);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "inconsistencia.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
+#include "platform/core/ui_font.h"
 #include "platform/db/query.h"
 
 #include <QAction>
@@ -58,7 +59,7 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 void TF_Erro::BuildLayout() {
     setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(479, 208);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(core::ui::interfaceFont());
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

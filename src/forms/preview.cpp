@@ -3,9 +3,11 @@
 #include "numedit.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/formatting.h"
+#include "platform/core/ui_font.h"
 #include "platform/core/variant.h"
 #include "platform/reports/viewer.h"
 #include "speed_button.h"
+#include "text_fit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 namespace forms {
@@ -29,7 +32,9 @@ QFrame* loweredPanel(const QString& name, const QString& caption, int width, int
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setFixedSize(width, height);
+    // The design width is the least: the panel grows with what its controls need.
+    panel->setMinimumWidth(width);
+    panel->setFixedHeight(height);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 1, 2, 2);
     layout->setSpacing(1);
@@ -53,6 +58,7 @@ TSpeedButton* pageButton(const char* name, const char* hint, QStyle::StandardPix
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_Preview"));
     setWindowTitle(QString::fromUtf8("Visualização"));
+    setFont(core::ui::interfaceFont());
     resize(979, 692);
     BuildLayout();
     BuildPopupMenu();
@@ -125,7 +131,6 @@ void TF_Preview::BuildLayout() {
     SpeedButton4 =
         pageButton("SpeedButton4", "Página anterior", QStyle::SP_MediaSeekBackward, Panel2);
     NumEdit1 = new TNumEdit(QStringLiteral("NumEdit1"), Panel2);
-    NumEdit1->setFixedSize(34, 24);
     NumEdit1->SetAlignment(taCenter);
     NumEdit1->SetDecimals(0);
     NumEdit1->SetShowSeparator(true);
@@ -133,6 +138,9 @@ void TF_Preview::BuildLayout() {
     bold.setBold(true);
     bold.setPointSize(10);
     NumEdit1->setFont(bold);
+    // The box takes (and shows) page numbers of six digits, grouped.
+    NumEdit1->setFixedSize(std::max(34, lineEditWidthFor(*NumEdit1, core::groupedText(999999, 0))),
+                           24);
     NumEdit1->setToolTip(QString::fromUtf8("Ir para a página ..."));
     NumEdit1->SetValue(1.0);
     NumEdit1->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include "form_parts.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
+#include "platform/core/ui_font.h"
 #include "platform/lang/dispatcher.h"
 #include "platform/lang/translator.h"
 
@@ -51,6 +52,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent, lang::Dispatcher* languages)
 TF_Print_Form5::~TF_Print_Form5() = default;
 
 void TF_Print_Form5::BuildLayout() {
+    setFont(core::ui::interfaceFont());
     setFixedSize(481, 199);
 
     const parts::ToolbarPanel toolbar = parts::toolbarPanel(this);

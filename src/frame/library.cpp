@@ -163,6 +163,7 @@ void Library::dbSync(db::Connection* handle) {
     if (!ok)
         language = 1;
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+    qtTranslations_.setLanguage(language);
     state_ = State::Synchronised;
 }
 
@@ -192,11 +193,13 @@ void Library::libExit() {
     releaseExceptionHandler();
     freeGlobal(F_Erro);
     freeGlobal(DataModule_Library);
+    qtTranslations_.clear();
     state_ = State::Released;
 }
 
 void Library::applicationClosing() {
     releaseExceptionHandler();
+    qtTranslations_.clear();
     application_.destroyComponents();
     failure_ = QStringLiteral("the host's QApplication is gone.");
     state_ = State::Failed;

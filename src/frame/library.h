@@ -2,6 +2,7 @@
 // The plug-in's life: the load sequence, the three entry points and the unload.
 
 #include "application.h"
+#include "platform/lang/qt_translations.h"
 #include "startup.h"
 
 #include <QString>
@@ -30,11 +31,13 @@ public:
     State state() const { return state_; }
     QString failure() const { return failure_; }
 
-    /// Adopts the host's connection, consumes its staged parameters and sets the language.
+    /// Adopts the host's connection, consumes its staged parameters and sets the language, for
+    /// the library's windows and for Qt's own dialogs and menus (whether or not the host
+    /// installed Qt's translations itself).
     void dbSync(db::Connection* handle);
     /// Creates a report window; a modal call checks the server clock first.
     void openReport(bool modal);
-    /// Frees the long-lived objects in their order.
+    /// Frees the long-lived objects in their order and removes Qt's translations it installed.
     void libExit();
 
     /// The host's QApplication is going away while the library is still loaded: every window
@@ -51,6 +54,7 @@ private:
     State state_ = State::Failed;
     QString failure_;
     bool handlerInstalled_ = false;
+    lang::QtTranslations qtTranslations_;
 };
 
 /// The plug-in's one Library, built when the plug-in is loaded (after every other static

@@ -8,7 +8,7 @@ namespace jsonmap {
 
 namespace {
 
-nlohmann::json convert(const core::Variant& value, TJSONTipoCampo kind) {
+nlohmann::ordered_json convert(const core::Variant& value, TJSONTipoCampo kind) {
     if (value.isNull())
         return nullptr;
     switch (kind) {
@@ -35,8 +35,8 @@ nlohmann::json convert(const core::Variant& value, TJSONTipoCampo kind) {
 
 } // namespace
 
-nlohmann::json rowToJson(const FieldList& map, const RowReader& row) {
-    nlohmann::json doc = nlohmann::json::object();
+nlohmann::ordered_json rowToJson(const FieldList& map, const RowReader& row) {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (int i = 0; i < map.count(); ++i) {
         const TDeDadosParaJSON& entry = map.entry(i);
         const QString field = entry.NomeColunaAPI().isEmpty() ? map.key(i) : entry.NomeColunaAPI();

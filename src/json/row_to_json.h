@@ -1,6 +1,8 @@
 #pragma once
 // Turns one dataset row into a JSON document through a field map.
 //
+// The document's fields keep the map's order.
+//
 // Each item of the map gives one JSON field: its name is the entry's API name, or the item's
 // key when the entry has none (lists keyed by JSON field name). Its value comes from the
 // entry's dataset column, or, when the entry binds none, from a column named like the JSON
@@ -25,6 +27,6 @@ namespace jsonmap {
 using RowReader = std::function<std::optional<core::Variant>(const QString& column)>;
 
 /// Raises core::ConversionError naming the JSON field when a value does not fit its kind.
-nlohmann::json rowToJson(const FieldList& map, const RowReader& row);
+nlohmann::ordered_json rowToJson(const FieldList& map, const RowReader& row);
 
 } // namespace jsonmap

@@ -2,6 +2,7 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
+#include "platform/core/ui_font.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
 
@@ -12,9 +13,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace lookup {
 
@@ -52,7 +56,7 @@ LookupDialog::~LookupDialog() = default;
 
 void LookupDialog::createComponents() {
     setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(core::ui::interfaceFont());
 
     Panel_ToolBar = named(new QFrame(this), "Panel_ToolBar");
     Panel_ToolBar->setFixedHeight(37);
@@ -148,6 +152,54 @@ void LookupDialog::attachMenu(QWidget* widget, QMenu* menu) {
 void LookupDialog::openQuery() {
     Query->open();
     selectFirstRow();
+    fitColumnsToContents();
+}
+
+void LookupDialog::fitColumnsToContents() {
+    // The first block of rows, which the grid reads anyway to fill its page.
+    QAbstractItemModel* rows = DBGrid1->model();
+    if (rows->rowCount() < db::QueryModel::kFetchBlock && rows->canFetchMore({}))
+        rows->fetchMore({});
+    QHeaderView* titles = DBGrid1->horizontalHeader();
+    std::vector<int> columns;
+    int total = 0;
+    for (int column = 0; column < titles->count(); ++column) {
+        if (titles->isSectionHidden(column) ||
+            titles->sectionResizeMode(column) != QHeaderView::Interactive)
+            continue;
+        DBGrid1->resizeColumnToContents(column);
+        columns.push_back(column);
+        total += titles->sectionSize(column);
+    }
+    // The layout gives the grid its width also while the dialog is hidden; room is kept for
+    // the row indicator and a vertical scroll bar.
+    layout()->activate();
+    const int available =
+        DBGrid1->maximumViewportSize().width() -
+        (DBGrid1->verticalHeader()->isHidden() ? 0
+                                               : DBGrid1->verticalHeader()->sizeHint().width()) -
+        DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
+    if (total <= available || columns.empty())
+        return;
+    // The common width: the largest at which the columns fit.
+    std::vector<int> widths;
+    for (int column : columns)
+        widths.push_back(titles->sectionSize(column));
+    std::sort(widths.begin(), widths.end());
+    int cap = widths.back();
+    int below = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const int remaining = static_cast<int>(widths.size() - i);
+        if (below + remaining * widths[i] >= available) {
+            cap = (available - below) / remaining;
+            break;
+        }
+        below += widths[i];
+    }
+    for (int column : columns) {
+        if (titles->sectionSize(column) > cap)
+            titles->resizeSection(column, std::max(cap, titles->sectionSizeHint(column)));
+    }
 }
 
 void LookupDialog::selectFirstRow() {

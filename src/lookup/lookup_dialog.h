@@ -46,8 +46,12 @@ protected:
     /// A double click on the grid; confirms unless the descendant does more.
     virtual void DBGrid1DblClick();
 
-    /// Opens the query and makes its first row current.
+    /// Opens the query, makes its first row current and fits the columns.
     void openQuery();
+    /// Fits every visible column to its title and the rows read so far. When they need more
+    /// than the grid's visible width, the widest give way to a common width (never below what
+    /// their title needs), so the columns stay within the dialog.
+    void fitColumnsToContents();
     void selectFirstRow();
     /// The value of the 1-based field `resultField` in the current row, Null when there is
     /// none; raises core::Error when the field does not exist.

@@ -158,7 +158,7 @@ void TF_PesquisaGlobal5Report::fitColumns() {
         titles->setSectionResizeMode(QHeaderView::Stretch);
     } else {
         titles->setSectionResizeMode(QHeaderView::Interactive);
-        cxGrid1->resizeColumnsToContents();
+        fitColumnsToContents();
     }
     if (cxGrid1DBTableView1->markerField() >= 0 && titles->count() > 0) {
         titles->setSectionResizeMode(0, QHeaderView::Fixed);

@@ -22,6 +22,8 @@ WordSearchDialog::WordSearchDialog(const Look& look, QWidget* parent)
     Panel1 = named(new QFrame(this), "Panel1");
     Panel1->setFixedHeight(54);
     ComboBox1 = named(new QComboBox(Panel1), "ComboBox1");
+    // Refilled with every statement's column names: as wide as the longest of them.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboBox2 = named(new QComboBox(Panel1), "ComboBox2");
     ComboBox2->addItems(look.operators);
     Word_Search = named(new QLineEdit(Panel1), "Word_Search");

@@ -1,6 +1,7 @@
 // The report window's controls: positions, sizes, tab order, labels and design values.
 #include "forms/date_edit.h"
 #include "forms/numedit.h"
+#include "forms/text_fit.h"
 #include "platform/core/dispatch.h"
 #include "platform/db/query.h"
 #include "rconferencia_analitica_entradas.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <algorithm>
 #include <functional>
 
 namespace report {
@@ -170,21 +172,34 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
     CheckBox1 = new QCheckBox(QStringLiteral("Filtrar Data Criação"), area);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     place(CheckBox1, 111, 241, 113, 17);
+    const int checkRight = forms::growToText(CheckBox1);
     cxEdtDataBase = new forms::TDateEdit(QStringLiteral("cxEdtDataBase"), area);
-    place(cxEdtDataBase, 228, 239, 96, kEditHeight);
+    place(cxEdtDataBase, std::max(228, checkRight + 4), 239, 96, kEditHeight);
     cxEdtDataBase->setVisible(false);
 
     gbOpcaoImpressao = new QGroupBox(QStringLiteral("Opções de Impressão"), area);
     gbOpcaoImpressao->setObjectName(QStringLiteral("gbOpcaoImpressao"));
-    gbOpcaoImpressao->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+    // Bold title, plain option: fonts rather than style sheets, which would take the face from
+    // the application instead of the window.
+    QFont boldTitle = gbOpcaoImpressao->font();
+    boldTitle.setBold(true);
+    gbOpcaoImpressao->setFont(boldTitle);
     place(gbOpcaoImpressao, 110, 264, 390, 56);
     cbIncluirLivros = new QCheckBox(
         QStringLiteral("Exibir somente categoria com opção \"Incluir Escrituração ICMS e IPI\""),
         gbOpcaoImpressao);
     cbIncluirLivros->setObjectName(QStringLiteral("cbIncluirLivros"));
-    cbIncluirLivros->setStyleSheet(QStringLiteral("font-weight: normal;"));
+    QFont plain = font();
+    plain.setBold(false);
+    cbIncluirLivros->setFont(plain);
     cbIncluirLivros->setGeometry(15, 22, 362, 17);
     cbIncluirLivros->setChecked(true);
+    // The group and the window widen with the option's text, keeping their right margins.
+    const int optionRight = forms::growToText(cbIncluirLivros);
+    gbOpcaoImpressao->resize(std::max(gbOpcaoImpressao->width(), optionRight + 13),
+                             gbOpcaoImpressao->height());
+    const int groupRight = gbOpcaoImpressao->x() + gbOpcaoImpressao->width();
+    setFixedSize(std::max(width(), groupRight + 41), height());
 
     QWidget* order[] = {DBLookupComboBox1, NumEdit2,    NumEdit3,  NumEdit5,      MemoCfop,
                         cxDateEdit1,       cxDateEdit2, CheckBox1, cxEdtDataBase, cbIncluirLivros};

@@ -15,14 +15,6 @@ public:
     }
 };
 
-QString upperAsciiLetters(QString text) {
-    for (QChar& c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return text;
-}
-
 } // namespace
 
 core::Variant RetornaCampo(const QString& Tabela, const QString& Campo, const QString& CampoChave,
@@ -67,7 +59,8 @@ QString NomeEmpresaPorCodigo(double Codigo) {
     query.open();
     if (query.isEmpty())
         return {};
-    return upperAsciiLetters(query.fieldByName(QStringLiteral("NOME")).asString());
+    // Every letter, accented ones included: the name prints in a Portuguese header.
+    return query.fieldByName(QStringLiteral("NOME")).asString().toUpper();
 }
 
 QImage LogotipoEmpresa() {

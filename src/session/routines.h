@@ -25,7 +25,7 @@ core::DateTime DataHoraServidor();
 core::Variant EmpresaAtual();
 
 /// "<Todas>" for a code <= 0 (without touching the database); otherwise the company's name
-/// with only the letters a to z upper-cased, or empty text when no company has the code.
+/// in upper case (every letter, accented ones too), or empty text when no company has the code.
 QString NomeEmpresaPorCodigo(double Codigo);
 
 /// The current company's logo (a bitmap); a null image when the company has none, when the

@@ -432,3 +432,23 @@ TEST_F(Plugin, DBSyncRefusesAHandleOfAnotherSession) {
 } // namespace
 
 #include "plugin_test.moc"
+
+// The host of this test installs no translations: Qt's own texts follow the plug-in alone.
+TEST_F(Plugin, QtsOwnTextsFollowTheStagedLanguageUntilLibExit) {
+    const auto undo = [] {
+        return QCoreApplication::translate("QLineEdit", "&Undo");
+    };
+    ASSERT_EQ(undo(), QStringLiteral("&Undo"));
+    load();
+    stage(QStringLiteral("LANGUAGE"), 1, QStringLiteral("2"));
+    dbSync();
+    EXPECT_EQ(undo(), QStringLiteral("&Deshacer"));
+    stage(QStringLiteral("LANGUAGE"), 1, QStringLiteral("3"));
+    dbSync();
+    EXPECT_EQ(undo(), QStringLiteral("&Undo"));
+    // Nothing staged: the first language.
+    dbSync();
+    EXPECT_EQ(undo(), QStringLiteral("&Desfazer"));
+    libExit();
+    EXPECT_EQ(undo(), QStringLiteral("&Undo"));
+}

@@ -92,3 +92,12 @@ TEST_F(RowToJson, ValueThatDoesNotFitItsKindNamesTheField) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("TituloValor: "))) << e.what();
     }
 }
+
+TEST_F(RowToJson, FieldsKeepTheOrderOfTheMap) {
+    const FieldList list = listOf({{"Z", "Zeta", tpString},
+                                   {"A", "Alfa", tpInteger},
+                                   {"M", "Meio", tpString},
+                                   {"B", "Beta", tpBoolean}});
+    const auto doc = rowToJson(list, rowOf({{"A", 1}, {"B", 0}, {"M", "m"}, {"Z", "z"}}));
+    EXPECT_EQ(doc.dump(), R"({"Zeta":"z","Alfa":1,"Meio":"m","Beta":false})");
+}

@@ -82,7 +82,7 @@ TEST_F(Routines, DataHoraServidorFollowsTheServerClock) {
 }
 
 TEST_F(Routines, NomeEmpresaPorCodigo) {
-    EXPECT_EQ(frame::NomeEmpresaPorCodigo(1), QStringLiteral("AçúCAR E CAFé DO VALE LTDA"));
+    EXPECT_EQ(frame::NomeEmpresaPorCodigo(1), QStringLiteral("AÇÚCAR E CAFÉ DO VALE LTDA"));
     EXPECT_EQ(frame::NomeEmpresaPorCodigo(42), QString());
 }
 
