@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <array>
+#include <span>
 
 namespace erpdb::demo {
 
@@ -18,12 +19,13 @@ std::uint64_t Random::next() {
 
 namespace {
 
-template <std::size_t N>
-int checkDigit(const std::array<int, N>& digits, int count, int firstWeight, int wrapAt) {
+// One function over a span, not a template per array size: GCC's identical-code folding
+// merged the two instantiations and then warned about the smaller array.
+int checkDigit(std::span<const int> digits, int firstWeight, int wrapAt) {
     int sum = 0;
     int weight = firstWeight;
-    for (int i = 0; i < count; ++i) {
-        sum += digits[i] * weight;
+    for (const int digit : digits) {
+        sum += digit * weight;
         weight = weight == 2 ? wrapAt : weight - 1;
     }
     const int rest = sum % 11;
@@ -40,8 +42,8 @@ QString cnpj(std::uint64_t base, int branch) {
     int br = branch % 10000;
     for (int i = 11; i >= 8; --i, br /= 10)
         d[i] = br % 10;
-    d[12] = checkDigit(d, 12, 5, 9);
-    d[13] = checkDigit(d, 13, 6, 9);
+    d[12] = checkDigit(std::span(d).first(12), 5, 9);
+    d[13] = checkDigit(std::span(d).first(13), 6, 9);
     QString s;
     for (int x : d)
         s += QChar(u'0' + x);
@@ -54,8 +56,8 @@ QString cpf(std::uint64_t base) {
     std::uint64_t b = base % 1000000000ULL;
     for (int i = 8; i >= 0; --i, b /= 10)
         d[i] = static_cast<int>(b % 10);
-    d[9] = checkDigit(d, 9, 10, 10);
-    d[10] = checkDigit(d, 10, 11, 11);
+    d[9] = checkDigit(std::span(d).first(9), 10, 10);
+    d[10] = checkDigit(std::span(d).first(10), 11, 11);
     QString s;
     for (int x : d)
         s += QChar(u'0' + x);

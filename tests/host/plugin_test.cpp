@@ -97,10 +97,14 @@ protected:
           user_(DeploymentSettings::kUserNameVar, ErpFixture::kUser),
           password_(DeploymentSettings::kPasswordVar, ErpFixture::kPassword),
           role_(DeploymentSettings::kRolePasswordVar, ErpFixture::kRolePassword),
-          responders_({[this](const core::ui::MessageRequest& request) {
-              messages_ << request.text;
-              return core::ui::Ok;
-          }}) {
+          responders_([this] {
+              core::ui::Responders responders;
+              responders.message = [this](const core::ui::MessageRequest& request) {
+                  messages_ << request.text;
+                  return core::ui::Ok;
+              };
+              return responders;
+          }()) {
         installFixedServerClock();
         hostDatabase_.setDatabaseName(QStringLiteral("Host_Base"));
         connectHost();

@@ -1,4 +1,6 @@
 // Test main for every GoogleTest program: a real QApplication on the offscreen platform.
+#include "clean_environment.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -23,6 +25,9 @@ int main(int argc, char** argv) {
     // ctest's discovery runs the program without the test environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The shell's deployment settings and locale never reach the product under test.
+    QTemporaryDir privateDir;
+    testsupport::cleanEnvironment(privateDir.path());
     QTemporaryDir runtimeDir;
     if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtimeDir.isValid()) {
         QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -1,0 +1,13 @@
+#pragma once
+// The environment every test program starts from, whatever the shell that runs it holds.
+
+class QString;
+
+namespace testsupport {
+
+/// Removes every VAREK_* variable (the deployment's database, logins and secrets) and the
+/// locale variables, sets a C locale, and points the user's data and configuration folders
+/// (where the demo database and settings live) into `privateFolder`. Tests set what they need.
+void cleanEnvironment(const QString& privateFolder);
+
+} // namespace testsupport
