@@ -4,6 +4,7 @@
 #include "batch.h"
 #include "demo_database.h"
 #include "host_session.h"
+#include "number_format.h"
 #include "options.h"
 #include "platform/core/errors.h"
 #include "plugin.h"
@@ -43,6 +44,7 @@ int run(const host::Options& options) {
                                options.batch && options.batch->company != 0
                                    ? static_cast<int>(options.batch->company)
                                    : options.company});
+    host::useOneNumberFormat(*session.handle(), QLocale::system());
     const host::Plugin plugin(options.plugin.isEmpty() ? host::Plugin::defaultPath()
                                                        : options.plugin);
     plugin.dbSync(session.handle());

@@ -70,6 +70,22 @@ TEST(FormatFloat, FollowsTheProcessSettings) {
               QStringLiteral("(1,234.50)"));
 }
 
+TEST(FormatSettingsFromLocale, CLocaleGivesBrazilianNumbers) {
+    const struct {
+        QLocale locale;
+        char decimal;
+        char thousands;
+    } cases[] = {{QLocale::c(), ',', '.'},
+                 {QLocale(QStringLiteral("pt_BR")), ',', '.'},
+                 {QLocale(QStringLiteral("en_US")), '.', ','}};
+    for (const auto& c : cases) {
+        const FormatSettings s = FormatSettings::fromLocale(c.locale);
+        EXPECT_EQ(s.decimalSeparator, QLatin1Char(c.decimal)) << c.locale.name().toStdString();
+        EXPECT_EQ(s.thousandSeparator, QLatin1Char(c.thousands)) << c.locale.name().toStdString();
+        EXPECT_EQ(s.shortDateFormat, QStringLiteral("dd/mm/yyyy"));
+    }
+}
+
 TEST(NumberTexts, NumberFixedAndGroupedForms) {
     ScopedFormatSettings pt(FormatSettings::brazilian());
     const struct {

@@ -195,7 +195,8 @@ TEST_F(FillerTest, StretchingMemoGrowsItsBandAndWrapsAtBlanks) {
     }
 
     // The empty line keeps its place: the last line of row 1 sits two steps below the one
-    // before it, and row 2 starts right under row 1's stretched memo.
+    // before it, and row 2 starts under row 1's stretched memo after the space the band kept
+    // below the memo (3.704 - 3.5 mm), where a rule under the memo would go.
     std::vector<const TextRun*> memoRuns;
     for (const TextRun* run : pages[0].texts())
         if (run->source == "memo")
@@ -210,7 +211,7 @@ TEST_F(FillerTest, StretchingMemoGrowsItsBandAndWrapsAtBlanks) {
         if (run->source == "code" && run->text == "2")
             code2 = run;
     ASSERT_TRUE(code2);
-    EXPECT_NEAR(code2->rect.top(), lastOfRow1.rect.bottom(), 1e-9);
+    EXPECT_NEAR(code2->rect.top() - lastOfRow1.rect.bottom(), 3.704 - 3.5, 1e-9);
 }
 
 TEST_F(FillerTest, BandTallerThanAPageIsSplitBetweenLines) {

@@ -3,6 +3,9 @@
 namespace core {
 
 FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
+    // The product speaks Portuguese: a locale that names no language gets Brazil's numbers.
+    if (locale.language() == QLocale::C)
+        return brazilian();
     FormatSettings s;
     s.decimalSeparator = locale.decimalPoint().at(0);
     s.thousandSeparator =

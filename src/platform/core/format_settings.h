@@ -16,13 +16,14 @@ struct FormatSettings {
     QChar decimalSeparator = QLatin1Char(',');
     QChar thousandSeparator = QLatin1Char('.');
 
-    /// Separators taken from a locale; the date format stays "dd/mm/yyyy".
+    /// Separators taken from a locale; the date format stays "dd/mm/yyyy". The C/POSIX
+    /// locale gives Brazilian Portuguese.
     static FormatSettings fromLocale(const QLocale& locale);
     /// Brazilian Portuguese: ',' decimal, '.' thousands, "dd/mm/yyyy".
     static FormatSettings brazilian();
 };
 
-/// The one process-wide object. Its default comes from the process locale.
+/// The one process-wide object. Its default comes from the process locale (see fromLocale).
 FormatSettings& formatSettings();
 
 /// Sets the settings for the life of the object and restores the previous ones after.

@@ -60,6 +60,9 @@ public:
     QString breakField;
     /// The whole group moves to the next page when it does not fit on this one but fits on one.
     bool keepTogether = false;
+    /// The footer never starts a page on its own: when it does not fit below the group's last
+    /// detail row, that row moves to the next page with it.
+    bool keepFooterWithLastRow = false;
 
 private:
     QString name_;

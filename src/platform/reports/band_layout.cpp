@@ -6,6 +6,7 @@
 #include "platform/core/formatting.h"
 #include "report.h"
 #include "report_run.h"
+#include "text_fit.h"
 #include "text_metrics.h"
 
 namespace reports {
@@ -60,13 +61,20 @@ public:
             auto& line = std::get<LineRun>(block_.items[index]);
             line.to.setY(std::max(line.to.y(), block_.height));
         }
+        const QPointF growth(0, block_.height - band_.height);
+        for (std::size_t index : shiftingLines_)
+            translate(block_.items[index], growth);
+        fitWholeRuns(block_.items, context_.width);
         return std::move(block_);
     }
 
 private:
-    void text(const Item& item, QRectF rect, const QString& value, Align align) {
+    // Values print whole: the fitting pass gives them room or a smaller size.
+    void text(const Item& item, QRectF rect, const QString& value, Align align,
+              bool whole = false) {
         if (!value.isEmpty())
-            block_.items.push_back(TextRun{rect, value, item.font, align, item.name()});
+            block_.items.push_back(
+                TextRun{rect, value, item.font, align, item.name(), whole || isValueText(value)});
     }
 
     void layItem(Item& item) {
@@ -93,7 +101,7 @@ private:
             text(item,
                  calc.autoSize ? sizedToText(item.rect, value, item.font, calc.alignment)
                                : item.rect,
-                 value, calc.alignment);
+                 value, calc.alignment, true);
             break;
         }
         case ItemKind::Memo:
@@ -114,6 +122,8 @@ private:
             const auto& line = static_cast<const Line&>(item);
             const QRectF r = item.rect;
             if (line.orientation == Line::Orientation::Horizontal) {
+                if (line.shiftWithParent)
+                    shiftingLines_.push_back(block_.items.size());
                 block_.items.push_back(
                     LineRun{r.topLeft(), r.topRight(), line.weight, item.font.color});
             } else {
@@ -133,13 +143,19 @@ private:
         case ItemKind::DBCheckBox: {
             const auto& box = static_cast<const DBCheckBox&>(item);
             const auto value = pipelineOf(nullptr, context_, item).value(box.field);
+            QRectF glyph = item.rect;
+            if (box.glyphSize > 0) {
+                glyph.setSize({box.glyphSize, box.glyphSize});
+                glyph.moveCenter(item.rect.center());
+            }
             block_.items.push_back(CheckBoxRun{
-                item.rect, value.toString().trimmed() == box.checkedValue, box.color, item.name()});
+                glyph, value.toString().trimmed() == box.checkedValue, box.color, item.name()});
             break;
         }
         case ItemKind::SubReport: {
             auto& sub = static_cast<SubReport&>(item);
-            Block child = fillInline(sub.child(), context_.pageNumber, context_.printTime);
+            Block child =
+                fillInline(sub.child(), context_.pageNumber, context_.printTime, item.rect.width());
             const QPointF offset = item.rect.topLeft();
             for (auto& run : child.items) {
                 translate(run, offset);
@@ -167,8 +183,10 @@ private:
                      memo.alignment);
             top += step;
         }
+        // A stretching memo grows the band by as much as it grows, keeping what lies below it.
         if (memo.stretch && !empty)
-            grownBottom_ = std::max(grownBottom_, std::max(top, memo.rect.bottom()));
+            grownBottom_ =
+                std::max(grownBottom_, band_.height + std::max(0.0, top - memo.rect.bottom()));
     }
 
     void layImage(const Image& image) {
@@ -211,7 +229,8 @@ private:
                         : core::FormatDateTime(variable.displayFormat, context_.printTime);
             break;
         }
-        text(variable, variable.rect, value, variable.alignment);
+        text(variable, sizedToText(variable.rect, value, variable.font, variable.alignment), value,
+             variable.alignment, true);
     }
 
     const Band& band_;
@@ -219,6 +238,7 @@ private:
     Block block_;
     double grownBottom_ = 0;
     std::vector<std::size_t> stretchingLines_;
+    std::vector<std::size_t> shiftingLines_;
 };
 
 } // namespace

@@ -14,6 +14,8 @@ struct LayoutContext {
     DataPipeline* pipeline = nullptr;
     int pageNumber = 1;
     core::DateTime printTime;
+    /// Width of the band: values may grow up to its edges.
+    double width = 0;
 };
 
 /// Lays out a band as it stands now (after its before-print ran); runs its subreports.

@@ -7,7 +7,8 @@ namespace reports {
 
 struct Filler::Impl {
     explicit Impl(Report& report)
-        : paginator(report), run(report, paginator, core::DateTime::now()) {
+        : paginator(report),
+          run(report, paginator, core::DateTime::now(), report.page.printableWidth()) {
         paginator.setRun(run);
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The printable items of a band. Positions and sizes are millimetres from the top-left
 // corner of the band; run-time handlers may change any public member before the band prints.
+// A value is never cut: a text that reads as a number, date or code, every DBCalc and every
+// SystemVariable prints whole (see text_fit.h); other texts are clipped at their box.
 
 #include "font.h"
 #include "page.h"
@@ -88,7 +90,7 @@ public:
 
 /// Multi-line text, from `text` or from a field. With wordWrap the lines wrap at blanks, never
 /// inside a word; empty lines are kept. With stretch the memo grows with its lines and a
-/// dynamic band grows with it.
+/// dynamic band grows by as much.
 class Memo : public Item {
 public:
     Memo(QString name, QRectF rect, QString text = {});
@@ -132,7 +134,8 @@ public:
 };
 
 /// A horizontal line along the top of its box or a vertical one along its left edge; weight
-/// in points. stretchWithParent makes a vertical line reach the bottom of its stretched band.
+/// in points. stretchWithParent makes a vertical line reach the bottom of its stretched band;
+/// shiftWithParent keeps a horizontal line's distance to that bottom.
 class Line : public Item {
 public:
     enum class Orientation { Horizontal, Vertical };
@@ -140,6 +143,7 @@ public:
     Orientation orientation;
     double weight;
     bool stretchWithParent = false;
+    bool shiftWithParent = false;
 };
 
 /// An area of the band; printed only as its border, when it has one.
@@ -149,13 +153,15 @@ public:
     double borderWidth = 0;
 };
 
-/// A check box bound to a field: ticked when the field's text equals checkedValue.
+/// A check box bound to a field: ticked when the field's text equals checkedValue. The box
+/// drawn is a square of glyphSize centred in the item (0: the whole item).
 class DBCheckBox : public Item {
 public:
     DBCheckBox(QString name, QRectF rect, QString field);
     QString field;
     QString checkedValue = QStringLiteral("1");
     QColor color = Qt::black;
+    double glyphSize = 0;
 };
 
 /// A child report printed inline: its title, groups, detail rows and summary run over its own

@@ -18,7 +18,8 @@ namespace reports {
 
 enum class Align { Left, Center, Right };
 
-/// One line of text, top-aligned in its box and aligned horizontally as asked.
+/// One line of text, top-aligned in its box and aligned horizontally as asked. Text wider
+/// than its box is clipped to it, unless the run is whole.
 struct TextRun {
     QRectF rect;
     QString text;
@@ -26,6 +27,9 @@ struct TextRun {
     Align align = Align::Left;
     /// Name of the report item that printed it.
     QString source;
+    /// A value (number, date, page number): the layout fitted box and font to the text, and
+    /// renderers draw it as given, never clipped.
+    bool whole = false;
 };
 
 /// A straight line; weight in points.

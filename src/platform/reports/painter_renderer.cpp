@@ -97,7 +97,11 @@ public:
         painter_.setPen(run.font.color);
         QRectF box = run.rect;
         box.setHeight(std::max(box.height(), lineHeight(run.font)));
-        painter_.drawText(scaled(box), Qt::AlignTop | Qt::TextSingleLine | alignmentOf(run.align),
+        // A whole run's box was fitted to its text; glyphs that overhang it by a hair (italics,
+        // another device's rounding) must not be cut.
+        const int clip = run.whole ? Qt::TextDontClip : 0;
+        painter_.drawText(scaled(box),
+                          Qt::AlignTop | Qt::TextSingleLine | alignmentOf(run.align) | clip,
                           run.text);
     }
 

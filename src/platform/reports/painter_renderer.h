@@ -11,7 +11,7 @@ struct Page;
 void useMillimetres(QPainter& painter);
 
 /// Draws a page; the painter's units must be millimetres from the paper's top-left corner.
-/// Texts wider than their box are clipped to it.
+/// Texts wider than their box are clipped to it, except whole runs (values), drawn as given.
 void drawPage(QPainter& painter, const Page& page);
 
 } // namespace reports

@@ -31,15 +31,15 @@ private:
 
 } // namespace
 
-ReportRun::ReportRun(Report& report, BlockSink& sink, core::DateTime printTime)
-    : report_(report), sink_(sink), printTime_(printTime) {}
+ReportRun::ReportRun(Report& report, BlockSink& sink, core::DateTime printTime, double width)
+    : report_(report), sink_(sink), printTime_(printTime), width_(width) {}
 
 std::optional<Block> ReportRun::printBand(Band& band) {
     if (band.beforePrint)
         band.beforePrint();
     if (!band.visible)
         return std::nullopt;
-    Block block = layoutBand(band, {report_.pipeline, sink_.pageNumber(), printTime_});
+    Block block = layoutBand(band, {report_.pipeline, sink_.pageNumber(), printTime_, width_});
     if (band.afterPrint)
         band.afterPrint();
     return block;
@@ -50,6 +50,26 @@ void ReportRun::output(Band* band) {
         return;
     if (auto block = printBand(*band))
         sink_.place(std::move(*block));
+}
+
+// The outermost group being closed whose footer stays with the last row; -1 when none.
+int ReportRun::outermostFooterKeptWithRow() const {
+    const auto& groups = report_.groups();
+    for (int level = closeFrom_; level < static_cast<int>(groups.size()); ++level)
+        if (groups[level]->keepFooterWithLastRow)
+            return level;
+    return -1;
+}
+
+// Places the held row (with the footers appended to it), as one kept block when asked.
+void ReportRun::placeHeld(bool keep) {
+    if (!held_)
+        return;
+    Block block = std::move(*held_);
+    held_.reset();
+    if (keep)
+        block.keeps.push_back({0, block.height});
+    sink_.place(std::move(block));
 }
 
 void ReportRun::start() {
@@ -63,6 +83,7 @@ void ReportRun::start() {
     for (DBCalc* calc : calcs_)
         calc->total = 0;
     groupValues_.assign(report_.groups().size(), {});
+    held_.reset();
     atEnd_ = true;
     if (report_.pipeline) {
         report_.pipeline->first();
@@ -108,7 +129,8 @@ bool ReportRun::step() {
             if (!value.isMissing())
                 calc->total += value.toFloat();
         }
-        output(report_.band(BandKind::Detail));
+        if (Band* detail = report_.band(BandKind::Detail))
+            held_ = printBand(*detail);
         state_ = State::Advance;
         break;
     case State::Advance: {
@@ -123,6 +145,7 @@ bool ReportRun::step() {
         }
         const int broken = firstBrokenGroup();
         if (broken == groupCount) {
+            placeHeld(false);
             state_ = State::Detail;
             break;
         }
@@ -132,12 +155,24 @@ bool ReportRun::step() {
         state_ = State::GroupFooters;
         break;
     }
-    case State::GroupFooters:
+    case State::GroupFooters: {
+        // Footers that stay with the row join its block, up to the outermost such footer.
+        const int keptUntil = outermostFooterKeptWithRow();
+        if (keptUntil < 0)
+            placeHeld(false);
         for (int level = groupCount - 1; level >= closeFrom_; --level) {
-            output(&groups[level]->footer());
+            if (auto block = printBand(groups[level]->footer())) {
+                if (held_)
+                    held_->append(std::move(*block));
+                else
+                    sink_.place(std::move(*block));
+            }
+            if (level == keptUntil || groups[level]->keepTogether)
+                placeHeld(true);
             if (groups[level]->keepTogether)
                 sink_.endKeep();
         }
+        placeHeld(keptUntil >= 0);
         if (atEnd_) {
             state_ = State::Summary;
         } else {
@@ -146,7 +181,9 @@ bool ReportRun::step() {
             state_ = State::GroupHeaders;
         }
         break;
+    }
     case State::Summary:
+        placeHeld(false);
         output(report_.band(BandKind::Summary));
         sink_.finish();
         state_ = State::Done;
@@ -157,9 +194,9 @@ bool ReportRun::step() {
     return true;
 }
 
-Block fillInline(Report& child, int pageNumber, core::DateTime printTime) {
+Block fillInline(Report& child, int pageNumber, core::DateTime printTime, double width) {
     StackSink sink(pageNumber);
-    ReportRun run(child, sink, printTime);
+    ReportRun run(child, sink, printTime, width);
     while (run.step()) {
     }
     return sink.take();

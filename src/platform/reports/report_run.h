@@ -19,7 +19,8 @@ class ReportRun {
 public:
     /// An inline run (a subreport) prints no page header or footer; the top-level run leaves
     /// them to the sink, which places them around each page.
-    ReportRun(Report& report, BlockSink& sink, core::DateTime printTime);
+    /// `width` is the width of the report's bands.
+    ReportRun(Report& report, BlockSink& sink, core::DateTime printTime, double width);
 
     /// Advances one state; false once the run has finished.
     bool step();
@@ -33,10 +34,15 @@ private:
     void start();
     void output(Band* band);
     int firstBrokenGroup() const;
+    int outermostFooterKeptWithRow() const;
+    void placeHeld(bool keep);
 
     Report& report_;
     BlockSink& sink_;
     core::DateTime printTime_;
+    double width_;
+    /// The last detail row, held until it is known whether footers must stay with it.
+    std::optional<Block> held_;
     State state_ = State::Start;
     std::vector<DBCalc*> calcs_;
     std::vector<core::Variant> groupValues_;
@@ -47,6 +53,6 @@ private:
 };
 
 /// Runs a child report to its end and returns everything it printed as one block.
-Block fillInline(Report& child, int pageNumber, core::DateTime printTime);
+Block fillInline(Report& child, int pageNumber, core::DateTime printTime, double width);
 
 } // namespace reports

@@ -74,6 +74,10 @@ double lineHeight(const Font& font) {
     return metricsOf(font).lineSpacing() / unitsPerMm;
 }
 
+double ascent(const Font& font) {
+    return metricsOf(font).ascent() / unitsPerMm;
+}
+
 QStringList wrapText(const QString& text, double width, const Font& font, bool wordWrap) {
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -20,6 +20,8 @@ QFont qtFont(const Font& font);
 double textWidth(const QString& text, const Font& font);
 /// Distance from one line of text to the next.
 double lineHeight(const Font& font);
+/// Distance from the top of a line to its baseline.
+double ascent(const Font& font);
 /// Splits text into lines: at line breaks (empty lines kept) and, with wordWrap, at blanks so
 /// that each line fits the width; a word wider than the width stays whole on its own line.
 QStringList wrapText(const QString& text, double width, const Font& font, bool wordWrap);

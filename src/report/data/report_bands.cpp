@@ -33,8 +33,20 @@ template <class T> T& item(reports::Report& report, const QString& name) {
     return *found;
 }
 
+// A missing value (a tax line without a rate) prints as nothing.
 QString numberText(const core::Variant& value) {
-    return core::numberText(value.toFloat(), 2);
+    return value.isMissing() ? QString() : core::numberText(value.toFloat(), 2);
+}
+
+// " Base: <base> Aliq.: <rate> Imp.: <tax>"; an empty rate leaves one blank between its
+// neighbours.
+QString rateLine(db::Query& q) {
+    const QString rate = numberText(q.fieldByName(QStringLiteral("ALIQUOTA")).asVariant());
+    return QStringLiteral(" Base: ") +
+           numberText(q.fieldByName(QStringLiteral("BASE_CALCULO")).asVariant()) +
+           QStringLiteral(" Aliq.:") + (rate.isEmpty() ? QString() : QLatin1Char(' ') + rate) +
+           QStringLiteral(" Imp.: ") +
+           numberText(q.fieldByName(QStringLiteral("VALOR_IMPOSTO")).asVariant());
 }
 
 } // namespace
@@ -104,16 +116,13 @@ void bindBandHandlers(ConferenciaReport& r, ReportInputs in) {
         db::Query& q = r.Q_ResumoCFOP;
         if (q.isEmpty())
             return;
-        const QString line = QStringLiteral(" Base: ") +
-                             numberText(q.fieldByName(QStringLiteral("BASE_CALCULO")).asVariant()) +
-                             QStringLiteral(" Aliq.: ") +
-                             numberText(q.fieldByName(QStringLiteral("ALIQUOTA")).asVariant()) +
-                             QStringLiteral(" Imp.: ") +
-                             numberText(q.fieldByName(QStringLiteral("VALOR_IMPOSTO")).asVariant());
-        if (q.fieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).asFloat() == 1)
-            memoIcms.text = line;
-        else
-            memoIpi.text = line;
+        // Every rate of a tax gets its own line, in the statement's order (the memos stretch).
+        reports::Memo& memo = q.fieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).asFloat() == 1
+                                  ? memoIcms
+                                  : memoIpi;
+        if (!memo.text.isEmpty())
+            memo.text += QLatin1Char('\n');
+        memo.text += rateLine(q);
     };
 
     // ppSummaryBand1BeforePrint

@@ -2,6 +2,9 @@
 
 #include "report_statements.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace report {
 namespace {
 
@@ -44,13 +47,32 @@ const double kRules[] = {0,       10.319,  23.813,  64.558,  74.613,  94.192,  1
                          117.475, 132.292, 146.315, 160.867, 176.477, 189.442, 202.671,
                          216.430, 228.071, 239.713, 251.090, 262.467, 273.844, kPageRight};
 
-void gridRules(Band& band, const QString& prefix, double height) {
+// The rules inside the ICMS and IPI column groups, where the rate lines print.
+const double kRateAreaRules[] = {117.475, 132.292, 146.315, 176.477, 189.442, 202.671};
+
+bool inRateArea(double x) {
+    return std::find(std::begin(kRateAreaRules), std::end(kRateAreaRules), x) !=
+           std::end(kRateAreaRules);
+}
+
+// Column rules; those inside the rate-line area are `rateAreaHeight` high (0: left out), so
+// that no rule crosses a rate line.
+void gridRules(Band& band, const QString& prefix, double height, double rateAreaHeight) {
     int n = 0;
     for (double x : kRules) {
-        Line& l = band.add<Line>(prefix + QString::number(++n), QRectF(x, 0, 0, height),
+        ++n;
+        const bool inside = inRateArea(x);
+        if (inside && rateAreaHeight <= 0)
+            continue;
+        Line& l = band.add<Line>(prefix + QString::number(n),
+                                 QRectF(x, 0, 0, inside ? rateAreaHeight : height),
                                  Line::Orientation::Vertical);
-        l.stretchWithParent = true;
+        l.stretchWithParent = !inside;
     }
+}
+
+void gridRules(Band& band, const QString& prefix, double height) {
+    gridRules(band, prefix, height, height);
 }
 
 struct Column {
@@ -157,8 +179,10 @@ void header(Report& r) {
           QStringLiteral("CFOP:"), echo, Align::Right);
     label(b, QStringLiteral("ppLbl_CFOP"), QRectF(21.167, 34.660, 16.341, 3.5), {}, echo).autoSize =
         true;
+    // The box drawn is smaller than the item, so that it stays clear of the caption beside it.
     b.add<reports::DBCheckBox>(QStringLiteral("myDBCheckBox1"), QRectF(177.271, 21.696, 6.35, 6.35),
-                               QStringLiteral("INCLUIRLIVROSFISCAIS"));
+                               QStringLiteral("INCLUIRLIVROSFISCAIS"))
+        .glyphSize = 3.175;
     label(b, QStringLiteral("ppLabel39"), QRectF(182.298, 22.753, 98.298, 3.8),
           QStringLiteral("Exibir somente categoria com opção \"Incluir Escrituração ICMS e IPI\""),
           arial(9, false, true));
@@ -227,8 +251,10 @@ void rateLines(Band& footer, reports::DataPipeline& pipeline) {
                                                QRectF(0, 0, 284.300, 4.498));
     Report& child = sub.child();
     child.pipeline = &pipeline;
+    // The rate lines print in a frame under the ICMS and IPI columns: their inner rules end
+    // at its top rule, and its bottom rule follows the memos as they stretch.
     Band& title = child.addBand(BandKind::Title, QStringLiteral("ppTitleBand1"), 2.117);
-    gridRules(title, QStringLiteral("ppTitleRule"), 2.117);
+    gridRules(title, QStringLiteral("ppTitleRule"), 2.117, 0.265);
     hline(title, QStringLiteral("ppLine40"), 102.394, 0.265, 114.036);
     Band& rows = child.addBand(BandKind::Detail, QStringLiteral("ppDetailBand2"), 0);
     rows.dynamic = true;
@@ -241,8 +267,10 @@ void rateLines(Band& footer, reports::DataPipeline& pipeline) {
         m.wordWrap = true;
         m.stretch = true;
     }
-    gridRules(sum, QStringLiteral("ppSummaryRule"), 3.969);
-    hline(sum, QStringLiteral("ppLine41"), 102.659, 3.704, 113.771);
+    gridRules(sum, QStringLiteral("ppSummaryRule"), 3.969, 0);
+    sum.add<Line>(QStringLiteral("ppLine41"), QRectF(102.659, 3.704, 113.771, 0),
+                  Line::Orientation::Horizontal)
+        .shiftWithParent = true;
 }
 
 void pageFooter(Report& r) {
@@ -304,17 +332,13 @@ void summaryByCfop(Band& band, reports::DataPipeline& pipeline) {
         head.add<Line>(QStringLiteral("ppResumoRule%1").arg(++n),
                        QRectF(x, 3.440, 0, 10.848 - 3.440), Line::Orientation::Vertical);
 
+    // The cells meet edge to edge under the heads' rules (drawn as designed they overlap by a
+    // quarter millimetre and show double borders).
     Band& rows = child.addBand(BandKind::Detail, QStringLiteral("ppDetailBand3"), 4.233);
-    n = 0;
-    for (auto [left, width] : {std::pair{0.0, 23.548},
-                               {23.283, 29.369},
-                               {52.388, 29.369},
-                               {81.492, 29.370},
-                               {110.067, 29.370},
-                               {139.171, 29.370},
-                               {168.275, 29.370}})
-        rows.add<reports::Shape>(QStringLiteral("ppResumoCell%1").arg(++n),
-                                 QRectF(left, 0, width, 4.233));
+    const double cellEdges[] = {0, 23.283, 52.388, 81.492, 110.067, 139.171, 168.275, 197.644};
+    for (std::size_t i = 0; i + 1 < std::size(cellEdges); ++i)
+        rows.add<reports::Shape>(QStringLiteral("ppResumoCell%1").arg(i + 1),
+                                 QRectF(cellEdges[i], 0, cellEdges[i + 1] - cellEdges[i], 4.233));
     DBText& cfop = rows.add<DBText>(QStringLiteral("ppDBText27"), QRectF(3.704, 0.794, 18.521, 3),
                                     QStringLiteral("CODIGO_NATUREZA_OPERACAO"));
     cfop.font = arial(7);
@@ -411,6 +435,8 @@ ConferenciaReport::ConferenciaReport() {
         r.addGroup(QStringLiteral("ppGroup2"), QStringLiteral("CODIGO_NATUREZA_OPERACAO"));
     cfop.footer().height = 6.085;
     cfop.footer().dynamic = true;
+    // The rate lines never land alone at the top of a page, under another note's row.
+    cfop.keepFooterWithLastRow = true;
     rateLines(cfop.footer(), ppBDEPipeline2);
     detail(r);
     pageFooter(r);

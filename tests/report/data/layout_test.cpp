@@ -3,6 +3,7 @@
 #include "platform/db/errors.h"
 #include "platform/reports/filler.h"
 #include "platform/reports/pdf_device.h"
+#include "printed_report.h"
 #include "report/data/report_bands.h"
 #include "report/data/report_layout.h"
 #include "report_fixture.h"
@@ -14,49 +15,6 @@
 
 namespace report::test {
 namespace {
-
-class PrintedReport : public testing::Test {
-protected:
-    void SetUp() override {
-        ReportInputs in;
-        in.filters = [this] {
-            return filters;
-        };
-        in.cfopLines = [this] {
-            return cfopLines;
-        };
-        in.logo = [this] {
-            ++logoCalls;
-            if (logoFails)
-                throw std::runtime_error("no logo");
-            QImage logo(4, 4, QImage::Format_RGB32);
-            logo.fill(Qt::red);
-            return logo;
-        };
-        bindBandHandlers(report, in);
-    }
-
-    // What the window does before producing the report.
-    std::vector<reports::Page> produce() {
-        runningValues() = {};
-        base.open(report.Q_Relatorio, relatorioSql(), filters);
-        return reports::producePages(report.ppReport1);
-    }
-
-    static QStringList texts(const std::vector<reports::Page>& pages, const QString& item) {
-        QStringList out;
-        for (const reports::Page& page : pages)
-            out << page.textsOf(item);
-        return out;
-    }
-
-    ReportDatabase base;
-    ConferenciaReport report;
-    FilterValues filters = ReportDatabase::january();
-    QStringList cfopLines;
-    int logoCalls = 0;
-    bool logoFails = false;
-};
 
 TEST_F(PrintedReport, DetailRowsLeaveZeroTaxesBlank) {
     filters.notaEntrada = 100;
@@ -128,13 +86,23 @@ TEST_F(PrintedReport, StatementFailingInABandHandlerEndsTheProductionAndLeavesNo
             << item;
 }
 
-TEST_F(PrintedReport, RateLinesKeepTheLastRateOfEachTax) {
+// An ICMS line of note 2 without a rate: Q_ResumoCFOP returns it with ALIQUOTA NULL, last.
+void addRatelessLine(ReportDatabase& base) {
+    base.exec(QStringLiteral(R"(INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO,
+  SEQUENCIAL_NOTA_ENTRADA, CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO,
+  BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO) VALUES (202, 2, 1202, 1, 1, 500, NULL, 25);)"));
+}
+
+TEST_F(PrintedReport, RateLinesListEveryRateInTheStatementsOrder) {
+    addRatelessLine(base);
     filters.notaEntrada = 100;
     const auto pages = produce();
-    // Footers of 1102 (ICMS at 7 and 12, IPI at 5), 5102 (none) and 1202 (ICMS at 12).
+    // Footers of 1102 (ICMS at 7 and 12, IPI at 5), 5102 (none) and 1202 (ICMS at 12 and one
+    // line without a rate, which sorts last).
     EXPECT_EQ(texts(pages, QStringLiteral("MemoICMS")),
-              (QStringList{" Base: 600,00 Aliq.: 12,00 Imp.: 72,00",
-                           " Base: 500,00 Aliq.: 12,00 Imp.: 60,00"}));
+              (QStringList{
+                  " Base: 200,00 Aliq.: 7,00 Imp.: 14,00", " Base: 600,00 Aliq.: 12,00 Imp.: 72,00",
+                  " Base: 500,00 Aliq.: 12,00 Imp.: 60,00", " Base: 500,00 Aliq.: Imp.: 25,00"}));
     EXPECT_EQ(texts(pages, QStringLiteral("MemoIPI")),
               QStringList{" Base: 800,00 Aliq.: 5,00 Imp.: 40,00"});
 }
@@ -272,6 +240,22 @@ TEST_F(PrintedReport, PdfCarriesTheTitleRowsAndTotals) {
     EXPECT_TRUE(text.contains(QStringLiteral("1.500,00")));
     EXPECT_TRUE(text.contains(QStringLiteral("Base: 600,00 Aliq.: 12,00 Imp.: 72,00")));
     EXPECT_FALSE(text.contains(QStringLiteral("RESUMO DE ENTRADA POR CFOP")));
+}
+
+TEST_F(PrintedReport, PdfCarriesEveryRateLineAndTheRatelessOne) {
+    addRatelessLine(base);
+    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_GT(reports::printToPdf(report.ppReport1, file), 0);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    for (const char* line :
+         {"Base: 200,00 Aliq.: 7,00 Imp.: 14,00", "Base: 600,00 Aliq.: 12,00 Imp.: 72,00",
+          "Base: 500,00 Aliq.: 12,00 Imp.: 60,00", "Base: 500,00 Aliq.: Imp.: 25,00"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+// The printed report read back from what its pages draw, over a period of a dozen pages with
+// a detail amount and totals above ten million: no value is cut by its box, nothing drawn
+// crosses a text, and a rate line never starts a page.
+#include "printed_report.h"
+#include "reports/drawn_checks.h"
+
+namespace report::test {
+namespace {
+
+constexpr int kNotes = 180;
+
+// Notes 2000.. of 28/01/2026, CFOP 1102: ICMS at 12 (and a second line at 7 on every third
+// note, so some footers carry two rate lines), COFINS and INSS. Note 2000 is worth
+// 12.345.678,90, which makes its amount and the ICMS base total pass ten million; COFINS
+// adds to 1.025.116,81 and INSS to 134.686,99 (the fixture's own INSS is 2,00).
+void addLargePeriod(ReportDatabase& base) {
+    QStringList notes;
+    QStringList lines;
+    int line = 1000000;
+    for (int n = 0; n < kNotes; ++n) {
+        const int key = 2000 + n;
+        const QString value = n == 0 ? QStringLiteral("12345678.9") : QString::number(1000 + n);
+        notes << QStringLiteral("(%1, %1, 1, 1, 10, '2026-01-28 00:00:00', '2026-01-28 00:00:00', "
+                                "'2026-01-28 00:00:00', %2)")
+                     .arg(key)
+                     .arg(value);
+        lines << QStringLiteral("(%1, %2, 1102, 1, 1, %3, 12, %3 * 0.12)")
+                     .arg(++line)
+                     .arg(key)
+                     .arg(value);
+        if (n % 3 == 1)
+            lines << QStringLiteral("(%1, %2, 1102, 1, 1, 100, 7, 7)").arg(++line).arg(key);
+        const QString cofins = n == 0 ? QStringLiteral("5695.70") : QStringLiteral("5695.09");
+        lines << QStringLiteral("(%1, %2, 1102, 4, 1, 0, 0, %3)").arg(++line).arg(key).arg(cofins);
+        const QString inss = n < 179 ? QStringLiteral("748.25") : QStringLiteral("748.24");
+        lines << QStringLiteral("(%1, %2, 1102, 6, 1, 0, 0, %3)").arg(++line).arg(key).arg(inss);
+    }
+    base.exec(QStringLiteral(R"(INSERT INTO "VAREK_MAT.NOTA_ENTRADA" (SEQUENCIAL_NOTA_ENTRADA,
+  NOTA_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_CRIACAO,
+  DATA_ENTRADA, DATA_LIVRO, VALOR_TOTAL) VALUES %1;
+INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NOTA_ENTRADA,
+  CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA,
+  IMPOSTO_CREDITADO) VALUES %2;)")
+                  .arg(notes.join(QLatin1Char(',')), lines.join(QLatin1Char(','))));
+}
+
+class DrawnReport : public PrintedReport {
+protected:
+    void SetUp() override {
+        PrintedReport::SetUp();
+        addLargePeriod(base);
+        pages = produce();
+    }
+
+    std::vector<reports::Page> pages;
+};
+
+TEST_F(DrawnReport, FixtureMakesADozenPagesAndTenMillionAmounts) {
+    ASSERT_GE(pages.size(), 12u);
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBText10")).count(QStringLiteral("12.345.678,90")), 1);
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc12")), QStringList{"1.025.116,81"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc13")), QStringList{"134.686,99"});
+    EXPECT_TRUE(
+        texts(pages, QStringLiteral("ppDBCalc1")).value(0).startsWith(QStringLiteral("12.")));
+}
+
+TEST_F(DrawnReport, NoValueIsCutOnAnyPage) {
+    ASSERT_GE(pages.size(), 12u);
+    for (const reports::Page& page : pages) {
+        EXPECT_EQ(page.textsOf(QStringLiteral("ppSystemVariable2")),
+                  QStringList{QString::number(page.number)});
+        const QStringList cut = reports::test::cutValues(page);
+        EXPECT_TRUE(cut.isEmpty()) << cut.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(DrawnReport, NothingDrawnCrossesAText) {
+    for (const reports::Page& page : pages) {
+        const QStringList faults = reports::test::crossings(page);
+        EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(DrawnReport, RateLinesStayOnThePageOfTheirRow) {
+    for (const reports::Page& page : pages) {
+        double firstRow = page.size.height();
+        double firstRate = page.size.height();
+        for (const reports::TextRun* run : page.texts()) {
+            if (run->source == QStringLiteral("ppDBText6"))
+                firstRow = std::min(firstRow, run->rect.top());
+            else if (run->source == QStringLiteral("MemoICMS"))
+                firstRate = std::min(firstRate, run->rect.top());
+        }
+        if (firstRate < page.size.height()) {
+            EXPECT_LT(firstRow, firstRate) << "page " << page.number;
+        }
+    }
+}
+
+} // namespace
+} // namespace report::test

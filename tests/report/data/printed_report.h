@@ -1,0 +1,57 @@
+#pragma once
+// The report bound to its handlers over the fixture database, produced as the window does.
+
+#include "platform/reports/filler.h"
+#include "report/data/report_bands.h"
+#include "report/data/report_layout.h"
+#include "report_fixture.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace report::test {
+
+class PrintedReport : public testing::Test {
+protected:
+    void SetUp() override {
+        ReportInputs in;
+        in.filters = [this] {
+            return filters;
+        };
+        in.cfopLines = [this] {
+            return cfopLines;
+        };
+        in.logo = [this] {
+            ++logoCalls;
+            if (logoFails)
+                throw std::runtime_error("no logo");
+            QImage logo(4, 4, QImage::Format_RGB32);
+            logo.fill(Qt::red);
+            return logo;
+        };
+        bindBandHandlers(report, in);
+    }
+
+    // What the window does before producing the report.
+    std::vector<reports::Page> produce() {
+        runningValues() = {};
+        base.open(report.Q_Relatorio, relatorioSql(), filters);
+        return reports::producePages(report.ppReport1);
+    }
+
+    static QStringList texts(const std::vector<reports::Page>& pages, const QString& item) {
+        QStringList out;
+        for (const reports::Page& page : pages)
+            out << page.textsOf(item);
+        return out;
+    }
+
+    ReportDatabase base;
+    ConferenciaReport report;
+    FilterValues filters = ReportDatabase::january();
+    QStringList cfopLines;
+    int logoCalls = 0;
+    bool logoFails = false;
+};
+
+} // namespace report::test
