@@ -2,6 +2,7 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_access.h"
 #include "platform/core/ui.h"
 #include "platform/reports/printer_device.h"
 #include "plugin.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,6 +19,8 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <sys/stat.h>
 
 namespace host {
 
@@ -38,11 +42,36 @@ template <class T> T* control(QWidget* window, const char* name) {
     return found;
 }
 
-void setCode(QWidget* window, const char* name, qint64 value) {
-    control<QLineEdit>(window, name)->setText(QString::number(value));
+// The window's own checks run when a control loses the focus, as they do for a user who types
+// into it and moves on: the window must be the active one for focus changes to reach it.
+void activate(QWidget* window) {
+    window->activateWindow();
+    const QDeadlineTimer deadline(5000);
+    while (QApplication::activeWindow() != window && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (QApplication::activeWindow() != window)
+        throw core::Error(QStringLiteral("The report window did not become active"));
 }
 
-void fill(QWidget* window, const BatchRequest& request) {
+// Types the code fields in tab order and leaves each, so that the window's exit checks
+// (supplier, category and note exist and are permitted) run on what was given. Stops at the
+// first check that refuses (its message is in `refusals`).
+void typeCodes(QWidget* window, const BatchRequest& request, const QStringList& refusals) {
+    const std::pair<const char*, qint64> codes[] = {
+        {"NumEdit2", request.supplier}, {"NumEdit3", request.category}, {"NumEdit5", request.note}};
+    activate(window);
+    for (const auto& [name, value] : codes) {
+        auto* edit = control<QLineEdit>(window, name);
+        edit->setFocus(Qt::TabFocusReason);
+        if (!refusals.isEmpty())
+            return;
+        edit->setText(QString::number(value));
+    }
+    if (QWidget* focused = window->focusWidget())
+        focused->clearFocus();
+}
+
+void fill(QWidget* window, const BatchRequest& request, const QStringList& refusals) {
     if (request.company != 0) {
         auto* companies = control<QComboBox>(window, "DBLookupComboBox1");
         const int index = companies->findData(static_cast<double>(request.company));
@@ -51,9 +80,6 @@ void fill(QWidget* window, const BatchRequest& request) {
                                   .arg(request.company));
         companies->setCurrentIndex(index);
     }
-    setCode(window, "NumEdit2", request.supplier);
-    setCode(window, "NumEdit3", request.category);
-    setCode(window, "NumEdit5", request.note);
     control<QPlainTextEdit>(window, "MemoCfop")
         ->setPlainText(request.cfops.join(QLatin1Char('\n')));
     control<QLineEdit>(window, "cxDateEdit1")->setText(request.from);
@@ -62,6 +88,7 @@ void fill(QWidget* window, const BatchRequest& request) {
     if (!request.created.isEmpty())
         control<QLineEdit>(window, "cxEdtDataBase")->setText(request.created);
     control<QCheckBox>(window, "cbIncluirLivros")->setChecked(!request.allCategories);
+    typeCodes(window, request, refusals);
 }
 
 // The printer's PDF goes to a file of its own in the target's folder, so a failed run never
@@ -90,8 +117,10 @@ public:
         if (!written.readAll().contains("%%EOF"))
             throw core::Error(
                 QStringLiteral("Cannot write \"%1\": the PDF is incomplete").arg(target_));
-        file_.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                             QFile::ReadOther);
+        // As any file a program writes: an existing target keeps its mode, a new one gets the
+        // user's umask.
+        file_.setPermissions(QFileInfo::exists(target_) ? QFile::permissions(target_)
+                                                        : core::newFilePermissions());
         // rename(2) replaces the target in one step.
         if (std::rename(QFile::encodeName(file_.fileName()).constData(),
                         QFile::encodeName(target_).constData()) != 0)
@@ -104,7 +133,32 @@ private:
     QTemporaryFile file_;
 };
 
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
 } // namespace
+
+void checkPdfTarget(const QString& target, const QStringList& kept) {
+    const QFileInfo info(target);
+    if (!info.exists())
+        return;
+    if (!info.isFile())
+        throw core::Error(
+            QStringLiteral("--pdf %1 is not a regular file; name a PDF file.").arg(target));
+    const auto identity = fileIdentity(target);
+    for (const QString& file : kept) {
+        if (identity && identity == fileIdentity(file))
+            throw core::Error(QStringLiteral("--pdf %1 is the same file as %2; name another "
+                                             "file.")
+                                  .arg(target, file));
+    }
+    if (core::isWriteProtected(target))
+        throw core::Error(QStringLiteral("--pdf %1 is write-protected.").arg(target));
+}
 
 BatchOutcome runBatch(const Plugin& plugin, const BatchRequest& request) {
     BatchOutcome outcome;
@@ -123,7 +177,9 @@ BatchOutcome runBatch(const Plugin& plugin, const BatchRequest& request) {
     } restoreHandler;
 
     QWidget* window = reportWindow();
-    fill(window, request);
+    fill(window, request, outcome.refusals);
+    if (!outcome.refusals.isEmpty())
+        return outcome;
     StagedPdf pdf(request.pdf);
     control<QAbstractButton>(window, "B_Imprime")->click();
     if (outcome.refusals.isEmpty())

@@ -15,8 +15,15 @@ struct BatchOutcome {
     QStringList refusals;
 };
 
+/// Refuses (core::Error) a --pdf target that the PDF must not replace: an existing path that is
+/// not a regular file (a device, a folder), a write-protected file, or one of the files in
+/// `kept` (the database, the plug-in). Files are compared by device and inode, so a link or
+/// another spelling of the path does not hide them.
+void checkPdfTarget(const QString& target, const QStringList& kept);
+
 /// Opens the report window non-modally (after DBSync), finds its controls by object name,
-/// fills them from `request`, clicks "Imprime" with the printer sent to a temporary file beside
+/// fills them from `request` (typing the code fields and leaving them, so the window's checks
+/// run), clicks "Imprime" with the printer sent to a temporary file beside
 /// `request.pdf`, and moves that file over `request.pdf` only when the run succeeded. Message
 /// boxes and unhandled errors are collected instead of shown. Raises core::Error when the
 /// window or one of its controls is missing, or the PDF cannot be put in place.

@@ -7,10 +7,12 @@
 #include "number_format.h"
 #include "options.h"
 #include "platform/core/errors.h"
+#include "platform/core/unattended.h"
 #include "plugin.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +24,17 @@ bool hasDisplay() {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Nobody can answer a dialog in a batch run, without a display, or on a platform that draws
+// into memory only.
+bool noPersonCanAnswer(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0)
+            return true;
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return !hasDisplay() || platform.startsWith("offscreen") || platform.startsWith("minimal");
 }
 
 frame::DeploymentSettings sessionSettings(const host::Options& options) {
@@ -39,15 +52,37 @@ frame::DeploymentSettings sessionSettings(const host::Options& options) {
     return settings;
 }
 
+// The files a PDF must never replace: the database with its journal files, and the plug-in.
+QStringList keptFiles(const QString& database, const QString& plugin) {
+    QStringList kept{database, plugin};
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        kept << database + QLatin1String(suffix);
+    return kept;
+}
+
 int run(const host::Options& options) {
-    host::HostSession session({sessionSettings(options), options.language,
+    const frame::DeploymentSettings settings = sessionSettings(options);
+    const QString pluginPath =
+        options.plugin.isEmpty() ? host::Plugin::defaultPath() : options.plugin;
+    if (options.batch)
+        host::checkPdfTarget(options.batch->pdf, keptFiles(settings.serverName, pluginPath));
+    host::HostSession session({settings, options.language,
                                options.batch && options.batch->company != 0
                                    ? static_cast<int>(options.batch->company)
                                    : options.company});
     host::useOneNumberFormat(*session.handle(), QLocale::system());
-    const host::Plugin plugin(options.plugin.isEmpty() ? host::Plugin::defaultPath()
-                                                       : options.plugin);
+    const host::Plugin plugin(pluginPath);
     plugin.dbSync(session.handle());
+    if (core::ui::isUnattended()) {
+        // What went to stderr so far was an error of the plug-in's load or of DBSync.
+        if (core::ui::unattendedMessageCount() > 0)
+            throw core::Error(QStringLiteral("the plug-in reported an error (above); no report "
+                                             "was produced."));
+        if (!options.batch)
+            throw core::Error(QStringLiteral(
+                "nobody can answer the report window on this platform; print the report with "
+                "--pdf (erp-host --help), or run erp-host on a display."));
+    }
     // The plug-in's windows go before it is unloaded, however the run ends.
     struct LibExit {
         const host::Plugin& plugin;
@@ -77,25 +112,26 @@ int run(const host::Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const host::ParseResult parsed = host::parseOptions(arguments);
+    // From here on, where nobody can answer, every message goes to stderr with its answer.
+    core::ui::setUnattended(noPersonCanAnswer(argc, argv));
+    const host::ParseResult parsed = host::parseCommandLine(argc, argv);
     if (!parsed.options) {
         print(parsed.exitCode == 0 ? stdout : stderr, parsed.text);
         return parsed.exitCode;
     }
-    if (!hasDisplay()) {
-        if (!parsed.options->batch) {
-            print(stderr, QStringLiteral("erp-host: no display. Run it under xvfb-run "
-                                         "(scripts/run.sh does so), or print the report to a "
-                                         "PDF with --pdf (erp-host --help)."));
-            return 1;
-        }
-        // The batch mode shows nothing: the window lives on an off-screen surface.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!hasDisplay() && !parsed.options->batch) {
+        print(stderr, QStringLiteral("erp-host: no display. Run it under xvfb-run "
+                                     "(scripts/run.sh does so), or print the report to a "
+                                     "PDF with --pdf (erp-host --help)."));
+        return 1;
     }
-    QApplication app(argc, argv);
+    // The batch mode shows nothing: the window lives on an off-screen surface.
+    if (parsed.options->batch && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every option is erp-host's: Qt gets the program's name only, so that it reads none of
+    // them as its own (it would take --plugin for a platform plug-in).
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("erp-host"));
     const host::Appearance appearance(parsed.options->language);
     try {

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <variant>
 
 namespace host {
@@ -147,8 +148,16 @@ ParseResult parseOptions(const QStringList& arguments) {
 
     if (!parser.parse(arguments))
         return refusal(parser.errorText());
-    if (parser.isSet(help))
-        return {std::nullopt, 0, parser.helpText()};
+    if (parser.isSet(help)) {
+        // The options are read before the application object exists, so Qt does not know the
+        // program's name: the usage line gets it here.
+        QString text = parser.helpText();
+        const QString usage = QStringLiteral("Usage: ");
+        const qsizetype nameEnd = text.indexOf(QLatin1Char(' '), usage.size());
+        if (text.startsWith(usage) && nameEnd > 0)
+            text.replace(usage.size(), nameEnd - usage.size(), QStringLiteral("erp-host"));
+        return {std::nullopt, 0, text};
+    }
     if (!parser.positionalArguments().isEmpty())
         return refusal(
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
@@ -182,6 +191,26 @@ ParseResult parseOptions(const QStringList& arguments) {
         options.batch = std::get<BatchRequest>(request);
     }
     return {options, 0, {}};
+}
+
+ParseResult parseCommandLine(int argc, const char* const* argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        // The program's own path only names it; every other argument must come back intact.
+        if (i == 0) {
+            arguments << QString::fromUtf8(argv[0]);
+            continue;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString argument = utf8(QByteArrayView(argv[i]));
+        if (utf8.hasError())
+            return refusal(QStringLiteral("Argument %1 is not valid UTF-8 (%2): erp-host takes "
+                                          "file names in UTF-8 only.")
+                               .arg(i)
+                               .arg(argument));
+        arguments << argument;
+    }
+    return parseOptions(arguments);
 }
 
 } // namespace host

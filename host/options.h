@@ -50,4 +50,8 @@ struct ParseResult {
 
 ParseResult parseOptions(const QStringList& arguments);
 
+/// Parses the program's own argument vector. An argument that is not valid UTF-8 (a file name
+/// in another encoding) is refused: it could not be given back byte for byte.
+ParseResult parseCommandLine(int argc, const char* const* argv);
+
 } // namespace host

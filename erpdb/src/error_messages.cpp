@@ -39,6 +39,8 @@ const QHash<int, QString>& readableTexts() {
         {3114, QStringLiteral("Sem conexão com o banco de dados.")},
         {6502, QStringLiteral("Valor numérico ou de texto inválido.")},
         {12154, QStringLiteral("Banco de dados não encontrado.")},
+        {16000, QStringLiteral("O banco de dados está aberto somente para leitura; esta "
+                               "operação precisa gravar nele.")},
     };
     return texts;
 }

@@ -4,7 +4,9 @@
 #include "inconsistencia.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
+#include "platform/core/ui.h"
 #include "platform/core/ui_font.h"
+#include "platform/core/unattended.h"
 #include "platform/db/query.h"
 
 #include <QAction>
@@ -38,6 +40,24 @@ void zeraInconsistencia() {
                   QStringLiteral("  VAREK_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
                   QStringLiteral("  DELETE VAREK_FIS.INCONSISTENCIA_CONTABILIZACAO;"),
                   QStringLiteral("END;")});
+}
+
+// The list's rows as lines of text, for a run where nobody can read the window.
+void reportUnattended(TF_ProcessarContabilizacaoInconsistencia& window) {
+    db::Query& rows = *window.Q_Inconsistencia;
+    QStringList lines;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        QStringList values;
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            values << rows.field(c).displayText();
+        lines << values.join(QStringLiteral(" | "));
+    }
+    core::ui::message({core::ui::Icon::Warning,
+                       window.windowTitle(),
+                       lines.join(QLatin1Char('\n')),
+                       core::ui::Ok,
+                       core::ui::Ok,
+                       {}});
 }
 
 QString mensagemErro(const QString& message) {
@@ -120,7 +140,28 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
         return;
     }
     sMensagemTecnica = message;
-    Memo1->setPlainText(mensagemErro(message));
+    QString shown;
+    try {
+        shown = mensagemErro(message);
+    } catch (const std::exception& failure) {
+        // The error that stopped the user's work stays in sight, untranslated; why the
+        // translation failed joins the technical information.
+        shown = message;
+        sMensagemTecnica = message + QStringLiteral("\n\nFalha ao traduzir a mensagem: ") +
+                           core::messageOf(failure);
+    }
+    Memo1->setPlainText(shown);
+    if (core::ui::isUnattended()) {
+        // Nobody can close the window: its text and the technical message go to the facade.
+        core::ui::message(
+            {core::ui::Icon::Error,
+             windowTitle(),
+             shown == sMensagemTecnica ? shown : shown + QStringLiteral("\n") + sMensagemTecnica,
+             core::ui::Ok,
+             core::ui::Ok,
+             {}});
+        return;
+    }
     exec();
 }
 
@@ -139,10 +180,18 @@ void TF_Erro::ShowInconsistencies() {
         db::Query& query = *window->Q_Inconsistencia;
         query.close();
         query.open();
-        if (!query.isEmpty())
-            window->exec();
+        if (!query.isEmpty()) {
+            if (core::ui::isUnattended())
+                reportUnattended(*window);
+            else
+                window->exec();
+        }
     } catch (...) {
-        cleanUp();
+        // A failing clean-up never takes the place of the error that got here.
+        try {
+            cleanUp();
+        } catch (...) {
+        }
         throw;
     }
     cleanUp();

@@ -26,9 +26,12 @@ public:
     /// inconsistencies (grava_inconsistencia), lists them in a new
     /// TF_ProcessarContabilizacaoInconsistencia shown modally when there is at least one, and
     /// clears them (zera_inconsistencia and a DELETE) on every path once recorded; the message
-    /// itself is not shown. Any other message is kept in sMensagemTecnica, translated by
-    /// varek.pkg_erro.mensagem_erro into Memo1, and shown modally. Database errors of these
-    /// steps leave Translate (the window is then not shown).
+    /// itself is not shown; an error of the listing goes on even when the clean-up fails too.
+    /// Any other message is kept in sMensagemTecnica, translated by
+    /// varek.pkg_erro.mensagem_erro into Memo1, and shown modally. When the translation fails,
+    /// the window shows the message untranslated and sMensagemTecnica adds the failure.
+    /// Where nobody can answer (core::ui::isUnattended), the texts go to the message facade
+    /// instead of a window.
     void Translate(QObject* sender, const std::exception& E);
 
     /// Ends the modal run with Accepted ("&OK", Enter, "Fechar").

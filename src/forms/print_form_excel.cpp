@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -71,6 +72,25 @@ void writeByText(XlsxWorkbook& book, int row, int column, const db::Field& field
     } catch (const core::ConversionError&) {
     }
     book.writeText(0, row, column, text);
+}
+
+// Whether the desktop has an application for the file's type. xdg-open starts (and the
+// desktop services report success) even when nothing handles the type, so its own query is
+// asked first. Without xdg-mime the desktop services are left to try.
+bool desktopHandlesType(const QString& path) {
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return true;
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                          QMimeDatabase().mimeTypeForFile(path).name()});
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 } // namespace
@@ -152,7 +172,7 @@ void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminh
 
 void TF_Print_Form5::abrir_planilha(const QString& fileName) {
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (desktopHandlesType(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return;
     for (const char* program : {"libreoffice", "soffice"}) {
         const QString found = QStandardPaths::findExecutable(QString::fromLatin1(program));

@@ -1,14 +1,13 @@
 #include "xlsx_workbook.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/file_access.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -24,27 +23,6 @@ namespace {
 void check(lxw_error error, const QString& target) {
     if (error != LXW_NO_ERROR)
         fail(target, QString::fromUtf8(lxw_strerror(error)));
-}
-
-// Permissions of a new file created by this process (0666 less the umask).
-QFile::Permissions newFilePermissions() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    const std::pair<mode_t, QFile::Permissions> bits[] = {
-        {S_IRUSR, QFile::ReadOwner | QFile::ReadUser},
-        {S_IWUSR, QFile::WriteOwner | QFile::WriteUser},
-        {S_IRGRP, QFile::ReadGroup},
-        {S_IWGRP, QFile::WriteGroup},
-        {S_IROTH, QFile::ReadOther},
-        {S_IWOTH, QFile::WriteOther},
-    };
-    QFile::Permissions p;
-    for (const auto& [bit, permissions] : bits) {
-        if (mode & bit)
-            p |= permissions;
-    }
-    return p;
 }
 
 } // namespace
@@ -66,11 +44,12 @@ struct XlsxWorkbook::Impl {
 
 XlsxWorkbook::XlsxWorkbook(const QString& target) : d(std::make_unique<Impl>()) {
     d->target = target;
+    core::requireReplaceable(target);
     const QFileInfo info(target);
     d->temp.setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                             QStringLiteral(".XXXXXX"));
     if (!d->temp.open())
-        fail(target, d->temp.errorString());
+        fail(target, core::fileErrorText(errno));
     d->temp.close();
     d->book = workbook_new(QFile::encodeName(d->temp.fileName()).constData());
     if (!d->book)
@@ -135,12 +114,13 @@ void XlsxWorkbook::save() {
     lxw_workbook* book = std::exchange(d->book, nullptr);
     check(workbook_close(book), d->target);
     const QString temp = d->temp.fileName();
+    core::requireReplaceable(d->target);
     const QFile::Permissions permissions =
-        QFile::exists(d->target) ? QFile::permissions(d->target) : newFilePermissions();
+        QFile::exists(d->target) ? QFile::permissions(d->target) : core::newFilePermissions();
     QFile::setPermissions(temp, permissions);
     if (std::rename(QFile::encodeName(temp).constData(),
                     QFile::encodeName(d->target).constData()) != 0)
-        fail(d->target, QString::fromLocal8Bit(std::strerror(errno)));
+        fail(d->target, core::fileErrorText(errno));
 }
 
 } // namespace forms

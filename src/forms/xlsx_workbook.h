@@ -14,7 +14,7 @@ namespace forms {
 class XlsxWorkbook {
 public:
     /// Prepares the temporary file; raises core::Error when the target's folder is not
-    /// writable.
+    /// writable, or the target exists and is write-protected or not a regular file.
     explicit XlsxWorkbook(const QString& target);
     /// Drops the temporary file when save() did not run or failed.
     ~XlsxWorkbook();
@@ -35,7 +35,7 @@ public:
     void setColumnWidth(int sheet, int column, double width);
 
     /// Writes the file and puts it in the target's place (keeping the target's permissions
-    /// when it existed). Raises core::Error naming the file on failure.
+    /// when it existed, else the umask's). Raises core::Error naming the file on failure.
     void save();
 
     /// Width of a column that was never set.

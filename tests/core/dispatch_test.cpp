@@ -1,10 +1,15 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/ui.h"
+#include "platform/core/unattended.h"
 
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace core;
 
@@ -59,14 +64,98 @@ TEST(Dispatch, WithoutHandlerAPlainErrorBox) {
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Unknown exception."));
 }
 
-TEST(Dispatch, AnErrorInsideTheHandlerGoesToThePlainBox) {
+// The error that stopped the user's work is never lost behind the handler's own failure.
+TEST(Dispatch, AnErrorInsideTheHandlerGoesToThePlainBoxAfterTheOriginal) {
     RecordedBoxes boxes;
     HandlerReset reset;
     setExceptionHandler(
         [](const std::exception&) { throw Error(QStringLiteral("tradução falhou")); });
     dispatch([] { throw Error(QStringLiteral("original")); });
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("tradução falhou."));
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("original\n\ntradução falhou."));
+}
+
+// Sends the process's stderr to a file while it lives.
+class CapturedStderr {
+public:
+    CapturedStderr() {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~CapturedStderr() { restore(); }
+    QString text() {
+        restore();
+        file_.seek(0);
+        return QString::fromUtf8(file_.readAll());
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+struct UnattendedScope {
+    UnattendedScope() { ui::setUnattended(true); }
+    ~UnattendedScope() { ui::setUnattended(false); }
+};
+
+TEST(Unattended, EveryDialogGoesToStderrWithItsDefaultAnswer) {
+    QPrinter printer;
+    printer.setDocName(QStringLiteral("Relatório"));
+    const int before = ui::unattendedMessageCount();
+    CapturedStderr err;
+    QList<ui::Button> answers;
+    bool printed = true;
+    QString saved = QStringLiteral("not asked");
+    {
+        UnattendedScope unattended;
+        ui::error(QStringLiteral("Falhou"));
+        answers << ui::message({ui::Icon::Warning,
+                                QStringLiteral("Pergunta"),
+                                QStringLiteral("Sobrescrever?\r\nO arquivo existe."),
+                                ui::Yes | ui::No,
+                                ui::NoButton,
+                                {}});
+        answers << ui::message(
+            {ui::Icon::Question, {}, QStringLiteral("Continuar?"), ui::Yes | ui::No, ui::No, {}});
+        answers << ui::message({ui::Icon::Question,
+                                {},
+                                QStringLiteral("Repetir?"),
+                                ui::Abort | ui::Retry | ui::Ignore,
+                                ui::NoButton,
+                                {}});
+        saved = ui::saveFileName({QStringLiteral("Salvar"), QStringLiteral("a.xlsx"), {}, {}});
+        printed = ui::printDialog(printer);
+    }
+    const QString text = err.text();
+    EXPECT_EQ(answers, QList<ui::Button>({ui::Yes, ui::No, ui::Retry}));
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(ui::unattendedMessageCount(), before + 6);
+    for (const char* line :
+         {"Erro: Falhou [OK]", "Pergunta: Sobrescrever?\nO arquivo existe. [Yes]",
+          "Confirmação: Continuar? [No]", "Repetir? [Retry]", "Salvar: a.xlsx [Cancel]",
+          "Relatório [Cancel]"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+}
+
+TEST(Unattended, InstalledRespondersStillAnswerFirst) {
+    RecordedBoxes boxes;
+    UnattendedScope unattended;
+    const int before = ui::unattendedMessageCount();
+    ui::warning(QStringLiteral("Aviso gravado"));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(ui::unattendedMessageCount(), before);
 }
 
 TEST(Dispatch, GuardedSlotKeepsExceptionsOutOfQt) {

@@ -4,6 +4,7 @@
 #include "errors_fixture.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
+#include "platform/core/unattended.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 
@@ -118,16 +119,46 @@ TEST_F(Erro, TwoErrorsInARowCopyOnlyTheSecond) {
                              "ORA-20002: Período fechado\nlinha 2\n"));
 }
 
-TEST_F(Erro, AFailingTranslationLeavesTranslateWithTheTechnicalMessageAndNoWindow) {
+// When the translation itself fails, the error that stopped the user's work stays in sight,
+// untranslated, and the technical information adds why the translation failed.
+TEST_F(Erro, AFailingTranslationStillShowsTheOriginalError) {
     database_.setHandle(nullptr);
     database_.setParams({QStringLiteral("SERVER NAME=") + erp_.path() + QStringLiteral(".gone/x"),
                          QStringLiteral("USER NAME=VAREK"), QStringLiteral("PASSWORD=x")});
+    QString copied;
+    const QStringList shown =
+        translate(core::Error(QStringLiteral("ORA-01403: x")), [&](TF_Erro& w) {
+            w.Copiarinformaestcnicas1->trigger();
+            copied = QGuiApplication::clipboard()->text();
+        });
+    EXPECT_EQ(shown, QStringList({"ORA-01403: x"}));
+    EXPECT_TRUE(erro.sMensagemTecnica.startsWith(QStringLiteral("ORA-01403: x\n")))
+        << erro.sMensagemTecnica.toStdString();
+    EXPECT_TRUE(erro.sMensagemTecnica.contains(QStringLiteral("ORA-12154")))
+        << erro.sMensagemTecnica.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("ORA-12154"))) << copied.toStdString();
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+// Where nobody can answer, the window is not shown: its texts go to the message facade.
+TEST_F(Erro, WhereNobodyCanAnswerTheTextsGoToTheMessageFacade) {
+    struct Unattended {
+        Unattended() { core::ui::setUnattended(true); }
+        ~Unattended() { core::ui::setUnattended(false); }
+    } unattended;
+    const db::DatabaseError posting = postingError();
     const QStringList modals = modalsDuring([&] {
-        EXPECT_THROW(erro.Translate(&erro, core::Error(QStringLiteral("ORA-01403: x"))),
-                     db::DatabaseError);
+        erro.Translate(&erro,
+                       core::Error(QStringLiteral("ORA-00942: table or view does not exist")));
+        erro.Translate(&erro, posting);
     });
     EXPECT_TRUE(modals.isEmpty());
-    EXPECT_EQ(erro.sMensagemTecnica, QStringLiteral("ORA-01403: x"));
+    ASSERT_EQ(messages_.size(), 2);
+    EXPECT_EQ(messages_[0], QStringLiteral("Tabela ou visão inexistente ou sem permissão de "
+                                           "acesso.\nORA-00942: table or view does not exist"));
+    EXPECT_TRUE(messages_[1].contains(QStringLiteral("CFOP"), Qt::CaseInsensitive))
+        << messages_[1].toStdString();
+    EXPECT_EQ(inconsistencyRows(), 0);
 }
 
 TEST_F(Erro, TheDispatchDropsTheSilentAbortAndHandsEverythingElseToTranslate) {
@@ -200,6 +231,38 @@ int refuseReadingTheInconsistencies(void*, int action, const char* table, const 
                    QByteArray(table) == "VAREK_FIS.INCONSISTENCIA_CONTABILIZACAO"
                ? SQLITE_DENY
                : SQLITE_OK;
+}
+
+// The list fails with one error; every later statement (the clean-up) is refused with another.
+int failTheListThenEverything(void* state, int action, const char* table, const char*, const char*,
+                              const char*) {
+    bool& listFailed = *static_cast<bool*>(state);
+    if (listFailed)
+        return SQLITE_DENY;
+    if (action == SQLITE_READ && table &&
+        QByteArray(table) == "VAREK_FIS.INCONSISTENCIA_CONTABILIZACAO") {
+        listFailed = true;
+        return 99; // not an answer an authorizer may give: "authorizer malfunction"
+    }
+    return SQLITE_OK;
+}
+
+TEST_F(Erro, AFailingCleanUpNeverReplacesTheListsError) {
+    const db::DatabaseError error = postingError();
+    bool listFailed = false;
+    sqlite3_set_authorizer(connection_->sqlite(), failTheListThenEverything, &listFailed);
+    QString raised;
+    modalsDuring([&] {
+        try {
+            erro.Translate(&erro, error);
+        } catch (const db::DatabaseError& e) {
+            raised = e.message();
+        }
+    });
+    sqlite3_set_authorizer(connection_->sqlite(), nullptr, nullptr);
+    EXPECT_TRUE(listFailed);
+    EXPECT_GT(inconsistencyRows(), 0) << "the clean-up did not fail";
+    EXPECT_TRUE(raised.contains(QStringLiteral("malfunction"))) << raised.toStdString();
 }
 
 TEST_F(Erro, AFailingListStillCleansUpThenRaises) {

@@ -153,11 +153,14 @@ TEST_F(Secrets, NoFailingPathShowsOrPrintsAPassword) {
         EXPECT_TRUE(copied.contains(message)) << path.what << ": " << copied.toStdString();
         const QString printed = err.text();
         for (const QString& secret : secrets) {
-            EXPECT_FALSE(message.contains(secret)) << path.what << ": " << message.toStdString();
-            EXPECT_FALSE(shown.join('\n').contains(secret)) << path.what;
-            EXPECT_FALSE(copied.contains(secret)) << path.what << ": " << copied.toStdString();
-            EXPECT_FALSE(printed.contains(secret)) << path.what << ": " << printed.toStdString();
-            EXPECT_FALSE(messages_.join('\n').contains(secret)) << path.what;
+            EXPECT_FALSE(message.contains(secret, Qt::CaseInsensitive))
+                << path.what << ": " << message.toStdString();
+            EXPECT_FALSE(shown.join('\n').contains(secret, Qt::CaseInsensitive)) << path.what;
+            EXPECT_FALSE(copied.contains(secret, Qt::CaseInsensitive))
+                << path.what << ": " << copied.toStdString();
+            EXPECT_FALSE(printed.contains(secret, Qt::CaseInsensitive))
+                << path.what << ": " << printed.toStdString();
+            EXPECT_FALSE(messages_.join('\n').contains(secret, Qt::CaseInsensitive)) << path.what;
         }
     }
 }

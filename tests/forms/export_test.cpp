@@ -117,16 +117,96 @@ TEST_F(ExportTest, Excel2OverwritesWithoutAskingAndAFailureKeepsTheFile) {
               QStringList({"erp.db", "produtos.xlsx"}));
 }
 
+// A folder with a stand-in for xdg-mime that names `handler` as the application for every type
+// (none when empty).
+class FakeXdgMime {
+public:
+    explicit FakeXdgMime(const QByteArray& handler) {
+        QFile program(bin.filePath(QStringLiteral("xdg-mime")));
+        EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n" +
+                      (handler.isEmpty() ? QByteArray("exit 0") : "echo " + handler) + "\n");
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString folder() const { return bin.path(); }
+
+private:
+    QTemporaryDir bin;
+};
+
 TEST_F(ExportTest, Excel2YesOpensTheFileWithTheDesktopHandler) {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     answer = core::ui::Yes;
     open();
     const QString file = path(QStringLiteral("abrir.xlsx"));
-    form.exportar_excel2(query, file);
+    {
+        const FakeXdgMime calc("libreoffice-calc.desktop");
+        ScopedPath onlyXdg(calc.folder());
+        form.exportar_excel2(query, file);
+    }
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(recorder.urls, QList<QUrl>({QUrl::fromLocalFile(file)}));
     EXPECT_EQ(messageTexts(), QStringList({kConcluido}));
+}
+
+// xdg-open starts, and the desktop reports success, even when no application handles the
+// type: the handler is asked for first, and its absence ends in the warning.
+TEST_F(ExportTest, WithoutAnApplicationForTheTypeTheDesktopIsNotAskedAndTheUserIsWarned) {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    answer = core::ui::Yes;
+    open();
+    {
+        const FakeXdgMime none("");
+        ScopedPath onlyXdg(none.folder());
+        form.exportar_excel2(query, path(QStringLiteral("abrir.xlsx")));
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(recorder.urls.isEmpty());
+    EXPECT_EQ(messageTexts(), QStringList({kConcluido, kSemPlanilha}));
+}
+
+// A file its owner made read-only is not replaced, for root neither: the export says it
+// failed and the file keeps its bytes and its mode.
+TEST_F(ExportTest, AReadOnlyFileIsKeptWithItsMode) {
+    reports::MemoryRowSource rows(QStringList{"NOME"});
+    rows.append({core::Variant("Parafuso sextavado")});
+    reports::DataPipeline pipeline(rows);
+    reports::Report report;
+    report.pipeline = &pipeline;
+    report.addBand(reports::BandKind::Detail, "detail", 6)
+        .add<reports::DBText>("nome", QRectF(0, 0, 80, 5), "NOME");
+    open();
+    answer = core::ui::Yes;
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+
+    const QString xlsx = path(QStringLiteral("protegido.xlsx"));
+    writeFile(xlsx, "kept");
+    QFile::setPermissions(xlsx, readOnly);
+    form.exportar_excel2(query, xlsx);
+    EXPECT_EQ(messageTexts(), QStringList({kErroArquivo}));
+    EXPECT_EQ(readFile(xlsx), QByteArray("kept"));
+    EXPECT_EQ(QFile::permissions(xlsx) & ~userBits, readOnly);
+
+    messages.clear();
+    const QString pdf = path(QStringLiteral("protegido.pdf"));
+    writeFile(pdf, "kept");
+    QFile::setPermissions(pdf, readOnly);
+    try {
+        form.exportar_pdf(report, pdf);
+        ADD_FAILURE() << "exported";
+    } catch (const core::Error& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": o "
+                                                  "arquivo está protegido contra gravação.")
+                                       .arg(pdf));
+    }
+    EXPECT_EQ(messageTexts(), QStringList({kSobrescrever}));
+    EXPECT_EQ(readFile(pdf), QByteArray("kept"));
+    EXPECT_EQ(QFile::permissions(pdf) & ~userBits, readOnly);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"erp.db", "protegido.pdf", "protegido.xlsx"}));
 }
 
 TEST_F(ExportTest, OpeningFallsBackToLibreOfficeThenWarns) {
@@ -377,6 +457,10 @@ TEST_F(ExportTest, AFullDiskOrAReadOnlyFolderKeepsTheGoodFileAndSaysSo) {
         EXPECT_EQ(readFile(file), good);
         EXPECT_TRUE(!failures.isEmpty() || messageTexts().contains(kErroArquivo))
             << "nothing said about the failed write";
+        // In the user's words.
+        for (const QString& failure : failures)
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("Não foi possível gravar o arquivo")))
+                << failure.toStdString();
     }
 
     // A folder the process may not write into: made read-only, or a system folder when the
@@ -394,6 +478,9 @@ TEST_F(ExportTest, AFullDiskOrAReadOnlyFolderKeepsTheGoodFileAndSaysSo) {
         failures.clear();
         attempt(e, file);
         EXPECT_TRUE(!failures.isEmpty() || messageTexts().contains(kErroArquivo));
+        for (const QString& failure : failures)
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("Não foi possível gravar o arquivo")))
+                << failure.toStdString();
         if (geteuid() != 0)
             EXPECT_EQ(readFile(file), good);
         else

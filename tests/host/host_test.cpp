@@ -64,6 +64,30 @@ TEST(HostOptions, ParsesTheOptionsOfTheIssue) {
     }
 }
 
+TEST(HostOptions, HelpNamesTheProgram) {
+    const host::ParseResult help = host::parseOptions({"erp-host", "--help"});
+    EXPECT_TRUE(help.text.startsWith(QStringLiteral("Usage: erp-host [options]")))
+        << qPrintable(help.text);
+}
+
+// A file name in another encoding cannot be given back byte for byte: it is refused, never
+// replaced by a look-alike.
+TEST(HostOptions, ArgumentsThatAreNotUtf8AreRefused) {
+    const char* latin1[] = {"erp-host",   "--pdf", "relat\xf3rio.pdf", "--from",
+                            "01/01/2026", "--to",  "31/01/2026"};
+    const host::ParseResult refused = host::parseCommandLine(7, latin1);
+    EXPECT_FALSE(refused.options);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.text.contains(QLatin1String("not valid UTF-8")))
+        << qPrintable(refused.text);
+
+    const char* utf8[] = {"erp-host", "--pdf",     "relat\xc3\xb3rio.pdf", "--from", "01/01/2026",
+                          "--to",     "31/01/2026"};
+    const host::ParseResult accepted = host::parseCommandLine(7, utf8);
+    ASSERT_TRUE(accepted.options && accepted.options->batch) << qPrintable(accepted.text);
+    EXPECT_EQ(accepted.options->batch->pdf, QString::fromUtf8("relatório.pdf"));
+}
+
 TEST(HostOptions, BatchModeReadsTheReportFilters) {
     const host::ParseResult all = host::parseOptions(
         {"erp-host", "--pdf",      "out.pdf",   "--from",     "01/01/2026",
@@ -212,6 +236,9 @@ TEST(ErpHost, ExitsWithAClearMessageWhenSomethingIsMissing) {
         const Outcome outcome = runProgram(binary("erp-host"), c.arguments, environment);
         EXPECT_NE(outcome.exitCode, 0) << qPrintable(c.arguments.join(' '));
         EXPECT_TRUE(outcome.err.contains(QLatin1String(c.says))) << qPrintable(outcome.err);
+        // --plugin is erp-host's option alone: Qt does not read it as a platform plug-in.
+        EXPECT_FALSE(outcome.err.contains(QLatin1String("No such plugin")))
+            << qPrintable(outcome.err);
         EXPECT_FALSE(outcome.err.contains(QLatin1String(ErpFixture::kPassword)));
         EXPECT_FALSE(outcome.err.contains(QLatin1String(ErpFixture::kRolePassword)));
     }

@@ -42,7 +42,8 @@ TEST(Secrets, ErpHostWithWrongCredentialsPrintsNoPassword) {
         EXPECT_NE(outcome.exitCode, 0) << c.says;
         EXPECT_TRUE(out.contains(QLatin1String(c.says))) << out.toStdString();
         for (const QString& secret : secrets())
-            EXPECT_FALSE(out.contains(secret)) << c.says << ": " << out.toStdString();
+            EXPECT_FALSE(out.contains(secret, Qt::CaseInsensitive))
+                << c.says << ": " << out.toStdString();
     }
 }
 
@@ -84,8 +85,8 @@ TEST(Secrets, ThePluginsOwnConnectionWithWrongCredentialsShowsNoPassword) {
         const QString printed = QString::fromLocal8Bit(captured.readAll());
         EXPECT_TRUE(message.startsWith(QStringLiteral("ORA-"))) << message.toStdString();
         for (const QString& secret : secrets()) {
-            EXPECT_FALSE(message.contains(secret)) << message.toStdString();
-            EXPECT_FALSE(printed.contains(secret)) << printed.toStdString();
+            EXPECT_FALSE(message.contains(secret, Qt::CaseInsensitive)) << message.toStdString();
+            EXPECT_FALSE(printed.contains(secret, Qt::CaseInsensitive)) << printed.toStdString();
         }
     }
 }

@@ -41,13 +41,15 @@ void handleException(std::exception_ptr error) noexcept {
                 showPlainError(messageOf(e));
                 return;
             }
+            // When the handler fails, the error that stopped the user's work is still shown,
+            // followed by the handler's own failure.
             try {
                 handler(e);
             } catch (const Abort&) {
             } catch (const std::exception& inner) {
-                showPlainError(messageOf(inner));
+                showPlainError(messageOf(e) + QStringLiteral("\n\n") + messageOf(inner));
             } catch (...) {
-                showPlainError(QStringLiteral("Unknown exception"));
+                showPlainError(messageOf(e));
             }
         } catch (...) {
             showPlainError(QStringLiteral("Unknown exception"));

@@ -1,11 +1,15 @@
 #include "ui.h"
 
+#include "unattended.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <cstdio>
 
 namespace core::ui {
 
@@ -19,6 +23,16 @@ Responders& current() {
 int& beeps() {
     static int count = 0;
     return count;
+}
+
+struct Unattended {
+    bool on = false;
+    int printed = 0;
+};
+
+Unattended& unattended() {
+    static Unattended state;
+    return state;
 }
 
 QString defaultTitle(Icon icon) {
@@ -47,6 +61,57 @@ constexpr ButtonMap buttonMap[] = {
     {No, QMessageBox::No},         {Abort, QMessageBox::Abort},   {Retry, QMessageBox::Retry},
     {Ignore, QMessageBox::Ignore}, {All, QMessageBox::YesToAll},
 };
+
+const char* buttonName(Button button) {
+    switch (button) {
+    case Ok:
+        return "OK";
+    case Cancel:
+        return "Cancel";
+    case Yes:
+        return "Yes";
+    case No:
+        return "No";
+    case Abort:
+        return "Abort";
+    case Retry:
+        return "Retry";
+    case Ignore:
+        return "Ignore";
+    case All:
+        return "All";
+    case NoButton:
+        break;
+    }
+    return "none";
+}
+
+// The button that Enter would press: the explicit default, else OK, Yes or Retry, as the
+// platform's message box picks it, else the first button.
+Button defaultAnswer(const MessageRequest& request) {
+    const unsigned buttons = request.buttons ? request.buttons : unsigned(Ok);
+    if (request.defaultButton != NoButton && (buttons & request.defaultButton))
+        return request.defaultButton;
+    for (const Button preferred : {Ok, Yes, Retry}) {
+        if (buttons & preferred)
+            return preferred;
+    }
+    for (const auto& m : buttonMap) {
+        if (buttons & m.ours)
+            return m.ours;
+    }
+    return Ok;
+}
+
+void printUnattended(const QString& title, QString text, const char* answer) {
+    ++unattended().printed;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString program = QCoreApplication::applicationName();
+    std::fprintf(stderr, "%s%s: %s [%s]\n",
+                 program.isEmpty() ? "" : qPrintable(program + QStringLiteral(": ")),
+                 qPrintable(title), qPrintable(text), answer);
+    std::fflush(stderr);
+}
 
 Button showMessageBox(const MessageRequest& request) {
     QMessageBox box(QApplication::activeWindow());
@@ -96,6 +161,12 @@ Button showMessageBox(const MessageRequest& request) {
 Button message(const MessageRequest& request) {
     if (current().message)
         return current().message(request);
+    if (unattended().on) {
+        const Button answer = defaultAnswer(request);
+        printUnattended(request.title.isEmpty() ? defaultTitle(request.icon) : request.title,
+                        request.text, buttonName(answer));
+        return answer;
+    }
     return showMessageBox(request);
 }
 
@@ -114,6 +185,10 @@ void error(const QString& text, const QString& title) {
 QString saveFileName(const SaveFileRequest& request) {
     if (current().saveFileName)
         return current().saveFileName(request);
+    if (unattended().on) {
+        printUnattended(request.title, request.fileName, "Cancel");
+        return {};
+    }
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.fileName,
                        request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -126,6 +201,10 @@ QString saveFileName(const SaveFileRequest& request) {
 bool printDialog(QPrinter& printer) {
     if (current().printDialog)
         return current().printDialog(printer);
+    if (unattended().on) {
+        printUnattended(QStringLiteral("Imprimir"), printer.docName(), "Cancel");
+        return false;
+    }
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
 }
@@ -133,6 +212,10 @@ bool printDialog(QPrinter& printer) {
 bool printSetupDialog(QPrinter& printer) {
     if (current().printSetupDialog)
         return current().printSetupDialog(printer);
+    if (unattended().on) {
+        printUnattended(QStringLiteral("Configurar impressão"), printer.docName(), "Cancel");
+        return false;
+    }
     QPageSetupDialog dialog(&printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
 }
@@ -144,6 +227,18 @@ void beep() {
 
 int beepCount() {
     return beeps();
+}
+
+void setUnattended(bool on) {
+    unattended().on = on;
+}
+
+bool isUnattended() {
+    return unattended().on;
+}
+
+int unattendedMessageCount() {
+    return unattended().printed;
 }
 
 ScopedResponders::ScopedResponders(Responders responders) : saved_(current()) {

@@ -3,16 +3,47 @@
 #include "context.h"
 #include "errors.h"
 #include "hook_registry.h"
+#include "platform/core/file_access.h"
 #include "session.h"
 #include "statement_cache.h"
 
+#include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace db {
 
 namespace {
 constexpr int kBusyTimeoutMs = 5000;
+
+struct OpenTarget {
+    QByteArray name;
+    int flags;
+};
+
+constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI;
+
+// A write-protected file, or one in a write-protected folder (read-only media, a share), is
+// opened read-only, so that reading works and a write fails with ORA-16000. Without its WAL
+// file and a folder to create it in, SQLite can read the file only as immutable: nothing can
+// change it from here then.
+OpenTarget openTarget(const QString& file) {
+    const QFileInfo info(file);
+    if (file.startsWith(QLatin1String("file:")) || file == QLatin1String(":memory:") ||
+        !info.isFile())
+        return {file.toUtf8(), kReadWrite};
+    const bool folderProtected = core::isWriteProtected(info.absolutePath());
+    if (!folderProtected && !core::isWriteProtected(file))
+        return {file.toUtf8(), kReadWrite};
+    QByteArray uri =
+        QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() +
+        "?mode=ro";
+    if (folderProtected && !QFileInfo::exists(file + QStringLiteral("-wal")))
+        uri += "&immutable=1";
+    return {uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
 }
+
+} // namespace
 
 Connection::Connection(Session& session, ConnectParams params)
     : session_(session), params_(std::move(params)) {}
@@ -23,9 +54,8 @@ std::unique_ptr<Connection> Connection::open(Session& session, const ConnectPara
         throw DatabaseError(
             QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
     std::unique_ptr<Connection> c(new Connection(session, params));
-    const QByteArray path = file.toUtf8();
-    if (sqlite3_open_v2(path.constData(), &c->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI,
-                        nullptr) != SQLITE_OK) {
+    const OpenTarget target = openTarget(file);
+    if (sqlite3_open_v2(target.name.constData(), &c->db_, target.flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(c->db_);
         c->db_ = nullptr;
         throw DatabaseError(

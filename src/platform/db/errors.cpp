@@ -55,6 +55,8 @@ QString mapped(const QString& message, int code) {
             return out;
         }
     }
+    if ((code & 0xff) == SQLITE_READONLY)
+        return QStringLiteral("ORA-16000: database open for read-only access");
     if (code == SQLITE_CONSTRAINT)
         return QStringLiteral("ORA-02290: check constraint violated (%1)").arg(message);
     return QStringLiteral("ORA-00900: %1").arg(message);

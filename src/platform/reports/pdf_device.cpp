@@ -4,22 +4,35 @@
 #include "page_layout.h"
 #include "painter_renderer.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_access.h"
 #include "report.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace reports {
 
+namespace {
+
+[[noreturn]] void cannotWrite(const QString& fileName, int errnum) {
+    throw core::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                          .arg(fileName, core::fileErrorText(errnum)));
+}
+
+} // namespace
+
 int printToPdf(Report& report, const QString& fileName) {
     if (fileName.trimmed().isEmpty())
-        throw core::Error(QStringLiteral("No file name for the PDF of report \"%1\"")
+        throw core::Error(QStringLiteral("Não foi informado o arquivo do PDF do relatório \"%1\".")
                               .arg(report.page.documentName));
+    // The saved file replaces the target by renaming: a protected target is refused first.
+    core::requireReplaceable(fileName);
     QSaveFile file(fileName);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw core::Error(
-            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+        cannotWrite(fileName, errno);
 
     int pages = 0;
     {
@@ -34,7 +47,7 @@ int printToPdf(Report& report, const QString& fileName) {
             while (auto page = filler.nextPage()) {
                 if (pages == 0) {
                     if (!painter.begin(&writer))
-                        throw core::Error(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+                        cannotWrite(fileName, 0);
                     useMillimetres(painter);
                 } else {
                     writer.newPage();
@@ -52,9 +65,9 @@ int printToPdf(Report& report, const QString& fileName) {
     }
     // QSaveFile's commit misses a failure of the last buffered write (a full disk), so the
     // buffer is flushed and checked first.
+    errno = 0;
     if (!file.flush() || !file.commit())
-        throw core::Error(
-            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+        cannotWrite(fileName, errno);
     return pages;
 }
 
