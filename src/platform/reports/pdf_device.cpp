@@ -1,14 +1,11 @@
 #include "pdf_device.h"
 
 #include "filler.h"
-#include "page_layout.h"
-#include "painter_renderer.h"
+#include "pdf_renderer.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_access.h"
 #include "report.h"
 
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <cerrno>
 
@@ -35,38 +32,23 @@ int printToPdf(Report& report, const QString& fileName) {
         cannotWrite(fileName, errno);
 
     int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(report.page.documentName);
-        writer.setCreator(report.page.documentName);
-        writer.setResolution(1200);
-        writer.setPageLayout(pageLayoutOf(report.page));
-        QPainter painter;
+    bool written = false;
+    try {
+        PdfRenderer renderer(file, report.page.documentName);
         Filler filler(report);
-        try {
-            while (auto page = filler.nextPage()) {
-                if (pages == 0) {
-                    if (!painter.begin(&writer))
-                        cannotWrite(fileName, 0);
-                    useMillimetres(painter);
-                } else {
-                    writer.newPage();
-                }
-                drawPage(painter, *page);
-                ++pages;
-            }
-        } catch (...) {
-            if (painter.isActive())
-                painter.end();
-            file.cancelWriting();
-            throw;
+        while (auto page = filler.nextPage()) {
+            renderer.addPage(*page);
+            ++pages;
         }
-        painter.end();
+        written = renderer.finish();
+    } catch (...) {
+        file.cancelWriting();
+        throw;
     }
     // QSaveFile's commit misses a failure of the last buffered write (a full disk), so the
     // buffer is flushed and checked first.
     errno = 0;
-    if (!file.flush() || !file.commit())
+    if (!written || !file.flush() || !file.commit())
         cannotWrite(fileName, errno);
     return pages;
 }

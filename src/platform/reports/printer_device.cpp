@@ -35,13 +35,13 @@ void choosePaperSource(QPrinter& printer, const QString& bin) {
 } // namespace
 
 int printToPrinter(Report& report) {
-    QPrinter printer(QPrinter::HighResolution);
+    // Printer output sent to a file is the same PDF as the PDF device writes.
     const QString redirect = qEnvironmentVariable(printerPdfSetting);
-    if (!redirect.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(redirect);
-    } else if (report.page.printerName.compare(QStringLiteral("Default"), Qt::CaseInsensitive) !=
-               0) {
+    if (!redirect.isEmpty())
+        return printToPdf(report, redirect);
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (report.page.printerName.compare(QStringLiteral("Default"), Qt::CaseInsensitive) != 0) {
         printer.setPrinterName(report.page.printerName);
     }
     choosePaperSource(printer, report.page.binName);
@@ -49,7 +49,7 @@ int printToPrinter(Report& report) {
     printer.setDuplex(report.page.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutOf(report.page));
-    if (report.showPrintDialog && redirect.isEmpty() && !core::ui::printDialog(printer))
+    if (report.showPrintDialog && !core::ui::printDialog(printer))
         return 0;
 
     const bool ranged = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;

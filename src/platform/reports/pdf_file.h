@@ -1,0 +1,43 @@
+#pragma once
+// Internal: the object layer of a PDF file, written front to back as objects are finished, with
+// Flate-compressed streams and the cross-reference table at the end.
+
+#include <QByteArray>
+#include <vector>
+
+class QIODevice;
+
+namespace reports::pdf {
+
+class File {
+public:
+    /// Writes the header; `out` must be open for writing.
+    explicit File(QIODevice& out);
+
+    /// Reserves an object number for an object written later.
+    int reserve();
+    /// Writes object `id` with its dictionary or value.
+    void object(int id, const QByteArray& body);
+    /// Writes object `id` as a stream with the given dictionary entries (no brackets), its data
+    /// Flate-compressed.
+    void stream(int id, const QByteArray& entries, const QByteArray& data);
+    /// Writes the cross-reference table and the trailer naming the catalogue and the info
+    /// dictionary. Returns false when the device refused any write.
+    bool finish(int catalog, int info);
+
+private:
+    void write(const QByteArray& bytes);
+
+    QIODevice& out_;
+    qint64 written_ = 0;
+    bool failed_ = false;
+    std::vector<qint64> offsets_{0};
+};
+
+/// A number in its shortest form with at most `decimals` decimals ("12", "3.5", "-0.125").
+void appendNumber(QByteArray& out, double value, int decimals = 3);
+
+/// A text string for the info dictionary: UTF-16BE with its byte-order mark, in hexadecimal.
+QByteArray textString(const QString& text);
+
+} // namespace reports::pdf

@@ -1,0 +1,353 @@
+#include "pdf_renderer.h"
+
+#include "page.h"
+#include "pdf_file.h"
+#include "pdf_font.h"
+#include "text_metrics.h"
+
+#include <QHash>
+#include <QRawFont>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace reports {
+
+namespace {
+
+constexpr double pointsPerMm = 72.0 / 25.4;
+
+// Family, bold, italic: one embedded font each, whatever the sizes printed.
+using FaceKey = std::tuple<QString, bool, bool>;
+
+struct Face {
+    int id = 0;
+    QByteArray resource;
+    std::unique_ptr<pdf::EmbeddedFont> font;
+};
+
+// Vertical rules of consecutive bands meet end to end; each chain is drawn as one line, as the
+// painter renderer does. They wait until a box or a picture could cover them, or the page ends.
+class VerticalRules {
+public:
+    void add(const LineRun& run) {
+        LineRun rule = run;
+        if (rule.from.y() > rule.to.y())
+            std::swap(rule.from, rule.to);
+        const auto joined = ends_.find(key(rule.from));
+        if (joined != ends_.end()) {
+            LineRun& open = rules_[joined->second];
+            if (open.weight == rule.weight && open.color == rule.color) {
+                open.to = rule.to;
+                const size_t index = joined->second;
+                ends_.erase(joined);
+                ends_.emplace(key(open.to), index);
+                return;
+            }
+        }
+        ends_.emplace(key(rule.to), rules_.size());
+        rules_.push_back(rule);
+    }
+
+    template <class Draw> void flush(Draw&& draw) {
+        for (const LineRun& rule : rules_)
+            draw(rule);
+        rules_.clear();
+        ends_.clear();
+    }
+
+private:
+    // Positions in ten-thousandths of a millimetre, so that ends computed apart still meet.
+    static std::pair<qint64, qint64> key(QPointF point) {
+        return {qRound64(point.x() * 10000), qRound64(point.y() * 10000)};
+    }
+
+    std::vector<LineRun> rules_;
+    std::map<std::pair<qint64, qint64>, size_t> ends_;
+};
+
+} // namespace
+
+struct PdfRenderer::Private {
+    explicit Private(QIODevice& out) : file(out) {}
+
+    pdf::File file;
+    int catalog = 0;
+    int pageTree = 0;
+    int resources = 0;
+    int info = 0;
+    QString title;
+    std::vector<int> pages;
+    std::map<FaceKey, Face> faces;
+    std::vector<const Face*> faceOrder;
+    QHash<qint64, std::pair<int, QByteArray>> images;
+
+    // State of the page being written.
+    QByteArray content;
+    double pageHeight = 0;
+    const Face* currentFace = nullptr;
+    int currentPixels = 0;
+    QRgb fillColor = qRgb(0, 0, 0);
+    QRgb strokeColor = qRgb(0, 0, 0);
+    double lineWidth = 1.0;
+    VerticalRules rules;
+
+    void x(double mm) { pdf::appendNumber(content, mm * pointsPerMm, 2); }
+    void y(double mm) { pdf::appendNumber(content, pageHeight - mm * pointsPerMm, 2); }
+    void point(QPointF p) {
+        x(p.x());
+        content += ' ';
+        y(p.y());
+    }
+
+    void color(QRgb& current, const QColor& wanted, const char* op) {
+        const QRgb rgb = wanted.rgb() & 0xFFFFFF;
+        if (rgb == (current & 0xFFFFFF))
+            return;
+        current = rgb;
+        pdf::appendNumber(content, qRed(rgb) / 255.0);
+        content += ' ';
+        pdf::appendNumber(content, qGreen(rgb) / 255.0);
+        content += ' ';
+        pdf::appendNumber(content, qBlue(rgb) / 255.0);
+        content += op;
+    }
+
+    void pen(const QColor& color, double points) {
+        this->color(strokeColor, color, " RG\n");
+        if (points != lineWidth) {
+            lineWidth = points;
+            pdf::appendNumber(content, points);
+            content += " w\n";
+        }
+    }
+
+    Face& faceOf(const Font& font) {
+        const FaceKey key{font.family, font.bold, font.italic};
+        auto found = faces.find(key);
+        if (found == faces.end()) {
+            Face face;
+            face.id = file.reserve();
+            face.resource = "/F" + QByteArray::number(static_cast<qsizetype>(faces.size()));
+            face.font = std::make_unique<pdf::EmbeddedFont>(QRawFont::fromFont(qtFont(font)),
+                                                            static_cast<int>(faces.size()));
+            found = faces.emplace(key, std::move(face)).first;
+            faceOrder.push_back(&found->second);
+        }
+        return found->second;
+    }
+
+    void text(const TextRun& run) {
+        // Qt aligns a line without its trailing blanks, which print nothing.
+        QString text = run.text;
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        if (text.isEmpty())
+            return;
+        for (QChar& c : text)
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+                c = QLatin1Char(' ');
+        Face& face = faceOf(run.font);
+        const int pixels = std::max(1, qRound(run.font.size * 10));
+        const double points = pixels / 10.0;
+        color(fillColor, run.font.color, " rg\n");
+        content += "BT ";
+        if (&face != currentFace || pixels != currentPixels) {
+            currentFace = &face;
+            currentPixels = pixels;
+            content += face.resource + ' ';
+            pdf::appendNumber(content, points, 1);
+            content += " Tf ";
+        }
+        QByteArray glyphs;
+        const double width = face.font->encode(text, glyphs) * points / pointsPerMm;
+        double left = run.rect.left();
+        if (run.align == Align::Right)
+            left = run.rect.right() - width;
+        else if (run.align == Align::Center)
+            left += (run.rect.width() - width) / 2;
+        x(left);
+        content += ' ';
+        y(run.rect.top() + face.font->ascent() * points / pointsPerMm);
+        content += " Td ";
+        content += glyphs;
+        content += " Tj ET\n";
+    }
+
+    void line(const LineRun& run) {
+        pen(run.color, run.weight);
+        point(run.from);
+        content += " m ";
+        point(run.to);
+        content += " l S\n";
+    }
+
+    void flushRules() {
+        rules.flush([this](const LineRun& rule) { line(rule); });
+    }
+
+    void rect(const QRectF& r) {
+        x(r.left());
+        content += ' ';
+        y(r.bottom());
+        content += ' ';
+        pdf::appendNumber(content, r.width() * pointsPerMm, 2);
+        content += ' ';
+        pdf::appendNumber(content, r.height() * pointsPerMm, 2);
+        content += " re ";
+    }
+
+    void box(const BoxRun& run) {
+        flushRules();
+        const bool fill = run.fill.isValid() && run.fill.alpha() > 0;
+        const bool stroke = run.penWidth > 0;
+        if (!fill && !stroke)
+            return;
+        if (fill)
+            color(fillColor, run.fill, " rg\n");
+        if (stroke)
+            pen(run.penColor, run.penWidth);
+        rect(run.rect);
+        content += fill && stroke ? "B\n" : fill ? "f\n" : "S\n";
+    }
+
+    void checkBox(const CheckBoxRun& run) {
+        pen(run.color, 0.75);
+        rect(run.rect);
+        content += "S\n";
+        if (!run.checked)
+            return;
+        const QRectF& r = run.rect;
+        pen(run.color, 1.5);
+        point({r.left() + r.width() * 0.2, r.top() + r.height() * 0.55});
+        content += " m ";
+        point({r.left() + r.width() * 0.42, r.top() + r.height() * 0.78});
+        content += " l ";
+        point({r.left() + r.width() * 0.82, r.top() + r.height() * 0.25});
+        content += " l S\n";
+    }
+
+    QByteArray imageResource(const QImage& image) {
+        const auto found = images.constFind(image.cacheKey());
+        if (found != images.cend())
+            return found->second;
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        QByteArray pixels;
+        pixels.reserve(static_cast<qsizetype>(rgb.width()) * rgb.height() * 3);
+        for (int row = 0; row < rgb.height(); ++row)
+            pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(row)),
+                          static_cast<qsizetype>(rgb.width()) * 3);
+        const QByteArray size = " /Width " + QByteArray::number(rgb.width()) + " /Height " +
+                                QByteArray::number(rgb.height()) + " /BitsPerComponent 8";
+        QByteArray mask;
+        if (image.hasAlphaChannel()) {
+            const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+            QByteArray levels;
+            for (int row = 0; row < alpha.height(); ++row)
+                levels.append(reinterpret_cast<const char*>(alpha.constScanLine(row)),
+                              alpha.width());
+            const int maskId = file.reserve();
+            file.stream(maskId, " /Type /XObject /Subtype /Image /ColorSpace /DeviceGray" + size,
+                        levels);
+            mask = " /SMask " + QByteArray::number(maskId) + " 0 R";
+        }
+        const int id = file.reserve();
+        file.stream(id, " /Type /XObject /Subtype /Image /ColorSpace /DeviceRGB" + size + mask,
+                    pixels);
+        const QByteArray resource = "/Im" + QByteArray::number(images.size());
+        images.insert(image.cacheKey(), {id, resource});
+        return resource;
+    }
+
+    void picture(const ImageRun& run) {
+        flushRules();
+        if (run.image.isNull())
+            return;
+        const QByteArray resource = imageResource(run.image);
+        content += "q ";
+        pdf::appendNumber(content, run.rect.width() * pointsPerMm, 2);
+        content += " 0 0 ";
+        pdf::appendNumber(content, run.rect.height() * pointsPerMm, 2);
+        content += ' ';
+        x(run.rect.left());
+        content += ' ';
+        y(run.rect.bottom());
+        content += " cm " + resource + " Do Q\n";
+    }
+};
+
+PdfRenderer::PdfRenderer(QIODevice& out, const QString& title) : d(std::make_unique<Private>(out)) {
+    d->catalog = d->file.reserve();
+    d->pageTree = d->file.reserve();
+    d->resources = d->file.reserve();
+    d->info = d->file.reserve();
+    d->title = title;
+}
+
+PdfRenderer::~PdfRenderer() = default;
+
+void PdfRenderer::addPage(const Page& page) {
+    Private& p = *d;
+    p.content.clear();
+    p.pageHeight = page.size.height() * pointsPerMm;
+    // Graphics state starts afresh on every page: black, 1 pt, bevelled joins as Qt's pen.
+    p.currentFace = nullptr;
+    p.currentPixels = 0;
+    p.fillColor = p.strokeColor = qRgb(0, 0, 0);
+    p.lineWidth = 1.0;
+    p.content += "2 j\n";
+    for (const DisplayItem& item : page.items) {
+        if (const auto* text = std::get_if<TextRun>(&item))
+            p.text(*text);
+        else if (const auto* line = std::get_if<LineRun>(&item))
+            line->from.x() == line->to.x() ? p.rules.add(*line) : p.line(*line);
+        else if (const auto* box = std::get_if<BoxRun>(&item))
+            p.box(*box);
+        else if (const auto* image = std::get_if<ImageRun>(&item))
+            p.picture(*image);
+        else if (const auto* check = std::get_if<CheckBoxRun>(&item))
+            p.checkBox(*check);
+    }
+    p.flushRules();
+
+    const int contents = p.file.reserve();
+    p.file.stream(contents, QByteArray(), p.content);
+    const int id = p.file.reserve();
+    QByteArray box = "[0 0 ";
+    pdf::appendNumber(box, page.size.width() * pointsPerMm, 2);
+    box += ' ';
+    pdf::appendNumber(box, p.pageHeight, 2);
+    box += ']';
+    p.file.object(id, "<< /Type /Page /Parent " + QByteArray::number(p.pageTree) +
+                          " 0 R /MediaBox " + box + " /Resources " +
+                          QByteArray::number(p.resources) + " 0 R /Contents " +
+                          QByteArray::number(contents) + " 0 R >>");
+    p.pages.push_back(id);
+}
+
+bool PdfRenderer::finish() {
+    Private& p = *d;
+    QByteArray fonts;
+    for (const Face* face : p.faceOrder) {
+        face->font->write(p.file, face->id);
+        fonts += face->resource + ' ' + QByteArray::number(face->id) + " 0 R ";
+    }
+    QByteArray pictures;
+    for (const auto& [id, resource] : p.images)
+        pictures += resource + ' ' + QByteArray::number(id) + " 0 R ";
+    p.file.object(p.resources, "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fonts +
+                                   ">> /XObject << " + pictures + ">> >>");
+    QByteArray kids;
+    for (const int page : p.pages)
+        kids += QByteArray::number(page) + " 0 R ";
+    p.file.object(p.pageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                  QByteArray::number(static_cast<qsizetype>(p.pages.size())) +
+                                  " >>");
+    p.file.object(p.catalog,
+                  "<< /Type /Catalog /Pages " + QByteArray::number(p.pageTree) + " 0 R >>");
+    const QByteArray title = pdf::textString(p.title);
+    p.file.object(p.info, "<< /Title " + title + " /Creator " + title + " >>");
+    return p.file.finish(p.catalog, p.info);
+}
+
+} // namespace reports
