@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-l10n-tools
   libsqlite3-dev libxlsxwriter-dev nlohmann-json3-dev libgtest-dev libgmock-dev libcsv-dev
   clang libclang-rt-14-dev
-  poppler-utils xvfb xauth fonts-liberation2
+  poppler-utils xvfb xauth fonts-liberation2 qt6-translations-l10n
+  help2man desktop-file-utils
   python3-openpyxl valgrind libc6-dbg
 )
 
