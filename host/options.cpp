@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "version/version.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -117,6 +119,8 @@ ParseResult parseOptions(const QStringList& arguments) {
         "file."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Shows the version and the commit."));
     const QCommandLineOption db(
         QStringLiteral("db"),
         QStringLiteral("The ERP database file (default: the demo database, created and seeded "
@@ -140,9 +144,10 @@ ParseResult parseOptions(const QStringList& arguments) {
         QStringLiteral("Opens the report window non-modally; erp-host ends when it is closed."));
     const QCommandLineOption plugin(
         QStringLiteral("plugin"),
-        QStringLiteral("The plug-in to load (default: libR50217_QX40661.so beside erp-host)."),
+        QStringLiteral("The plug-in to load (default: libR50217_QX40661.so beside erp-host, "
+                       "else in its library folder when installed)."),
         QStringLiteral("PATH"));
-    parser.addOptions({help, db, user, language, company, modeless, plugin});
+    parser.addOptions({help, version, db, user, language, company, modeless, plugin});
     const BatchOptions batchOptions;
     parser.addOptions(batchOptions.all());
 
@@ -158,6 +163,8 @@ ParseResult parseOptions(const QStringList& arguments) {
             text.replace(usage.size(), nameEnd - usage.size(), QStringLiteral("erp-host"));
         return {std::nullopt, 0, text};
     }
+    if (parser.isSet(version))
+        return {std::nullopt, 0, QString::fromStdString(version::text("erp-host"))};
     if (!parser.positionalArguments().isEmpty())
         return refusal(
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));

@@ -34,14 +34,15 @@ struct Options {
     int language = 1;
     int company = 1;
     bool modeless = false;
-    /// The plug-in; empty: libR50217_QX40661.so beside erp-host.
+    /// The plug-in; empty: host::Plugin::defaultPath().
     QString plugin;
     /// Set by --pdf.
     std::optional<BatchRequest> batch;
 };
 
 /// What parsing the arguments (arguments[0] is the program) came to: options to run with, or
-/// an exit code with the text to print (usage on --help, the error otherwise).
+/// an exit code with the text to print (usage on --help, the version on --version, the error
+/// otherwise).
 struct ParseResult {
     std::optional<Options> options;
     int exitCode = 0;

@@ -44,8 +44,14 @@ Plugin::~Plugin() {
 }
 
 QString Plugin::defaultPath() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("libR50217_QX40661.so"));
+    const QString name = QStringLiteral("libR50217_QX40661.so");
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    // Beside the program in the build folder; installed, in the private library folder.
+    const QString installed =
+        programFolder.filePath(QStringLiteral(VAREK_PLUGIN_DIR_FROM_PROGRAM "/") + name);
+    if (!QFileInfo::exists(programFolder.filePath(name)) && QFileInfo::exists(installed))
+        return QDir::cleanPath(installed);
+    return programFolder.filePath(name);
 }
 
 } // namespace host

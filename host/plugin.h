@@ -24,7 +24,8 @@ public:
     void openReport(bool modal) const { report_(nullptr, modal); }
     void libExit() const { libExit_(); }
 
-    /// The default plug-in: libR50217_QX40661.so in erp-host's folder.
+    /// The default plug-in: libR50217_QX40661.so in erp-host's folder (the build folder), else
+    /// in the private library folder of an installed erp-host (bin/../lib/.../erp-host).
     static QString defaultPath();
 
 private:

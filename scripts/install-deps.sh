@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev nlohmann-json3-dev libgtest-dev libgmock-dev libcsv-dev
   clang libclang-rt-14-dev
   poppler-utils xvfb xauth fonts-liberation2 qt6-translations-l10n
+  help2man desktop-file-utils
   python3-openpyxl valgrind libc6-dbg
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the sanitized test build and runs every test, then the
-# batch report under Valgrind and the fuzz targets for a bounded time.
+# Sets up a fresh machine, builds the sanitized test build and runs every test, then installs,
+# runs and removes the Debian package (as root), the batch report under Valgrind and the fuzz
+# targets for a bounded time.
 # Usage: scripts/test.sh [ctest arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +19,10 @@ cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+
+if [ "${VAREK_SKIP_PACKAGE:-0}" != 1 ]; then
+  scripts/package-test.sh
+fi
 
 if [ "${VAREK_SKIP_VALGRIND:-0}" != 1 ]; then
   scripts/valgrind-batch.sh

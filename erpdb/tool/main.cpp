@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "common.h"
 #include "platform/core/errors.h"
+#include "version/version.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -10,6 +11,7 @@
 namespace {
 
 const char* const kUsage = R"(Usage: erpdb COMMAND [ARGUMENTS...]
+       erpdb --version
 
 Commands:
   create PATH                       create a new ERP database file
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
         args.first() == QLatin1String("-h")) {
         (args.isEmpty() ? printError : printLine)(QString::fromUtf8(kUsage));
         return args.isEmpty() ? 2 : 0;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        printLine(QString::fromStdString(version::text("erpdb")));
+        return 0;
     }
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("create"), erpdb::tool::createCommand},

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace frame {
 
@@ -77,8 +78,13 @@ QStringList TDataModule_Library::designTimeParams(const DeploymentSettings& sett
 }
 
 QString TDataModule_Library::translationFile() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("traducaodevexpress.ini"));
+    const QString beside = QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("traducaodevexpress.ini"));
+    // An installed host's folder is no place for settings: there the file comes from the
+    // XDG configuration folders (~/.config/erp-host, /etc/xdg/erp-host).
+    const QString configured = QStandardPaths::locate(
+        QStandardPaths::GenericConfigLocation, QStringLiteral("erp-host/traducaodevexpress.ini"));
+    return QFileInfo::exists(beside) || configured.isEmpty() ? beside : configured;
 }
 
 void TDataModule_Library::DataModuleCreate() {

@@ -40,7 +40,8 @@ public:
     /// The design-time parameter lines of Database1.
     static QStringList designTimeParams(const DeploymentSettings& settings);
     /// The translation file of the grid and editor controls: "traducaodevexpress.ini" in the
-    /// host executable's folder.
+    /// host executable's folder, else "erp-host/traducaodevexpress.ini" in the XDG
+    /// configuration folders; the first path when neither exists.
     static QString translationFile();
 
 private:

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <dlfcn.h>
 
 namespace frame {
@@ -38,7 +39,11 @@ QString DeploymentSettings::defaultFile() {
     if (dladdr(self, &info) == 0 || info.dli_fname == nullptr)
         return {};
     const QString object = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    return QDir(object).filePath(QStringLiteral("R50217_QX40661.ini"));
+    const QString beside = QDir(object).filePath(QStringLiteral("R50217_QX40661.ini"));
+    // Installed, the plug-in's folder is no place for settings: the XDG configuration folders.
+    const QString configured = QStandardPaths::locate(
+        QStandardPaths::GenericConfigLocation, QStringLiteral("erp-host/R50217_QX40661.ini"));
+    return QFileInfo::exists(beside) || configured.isEmpty() ? beside : configured;
 }
 
 DeploymentSettings DeploymentSettings::load() {

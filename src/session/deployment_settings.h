@@ -27,7 +27,8 @@ struct DeploymentSettings {
     static DeploymentSettings read(const QString& settingsFile);
 
     /// The settings file beside the plug-in: "R50217_QX40661.ini" in the folder of the
-    /// shared object that holds this code.
+    /// shared object that holds this code, else "erp-host/R50217_QX40661.ini" in the XDG
+    /// configuration folders; the first path when neither exists.
     static QString defaultFile();
     /// read(defaultFile()).
     static DeploymentSettings load();

@@ -1,8 +1,12 @@
+#include "session/data_module.h"
 #include "scoped_env.h"
 #include "session/deployment_settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +42,38 @@ TEST(DeploymentSettings, FileValuesWithEnvironmentTakingPrecedence) {
 TEST(DeploymentSettings, DefaultFileSitsBesideTheCodeThatReadsIt) {
     const QString file = DeploymentSettings::defaultFile();
     EXPECT_TRUE(file.endsWith(QStringLiteral("/R50217_QX40661.ini"))) << qPrintable(file);
+}
+
+// Installed, nothing lies beside the programs: the settings and the translation file come from
+// the user's XDG configuration folder, else the system's.
+TEST(DeploymentSettings, FilesNotBesideTheProgramComeFromTheXdgConfigurationFolders) {
+    const struct {
+        const char* name;
+        std::function<QString()> locate;
+    } files[] = {
+        {"R50217_QX40661.ini", &DeploymentSettings::defaultFile},
+        {"traducaodevexpress.ini", &frame::TDataModule_Library::translationFile},
+    };
+    for (const auto& file : files) {
+        const QString name = QString::fromLatin1(file.name);
+        const QString beside = file.locate();
+        ASSERT_FALSE(QFile::exists(beside)) << qPrintable(beside);
+        QTemporaryDir user;
+        QTemporaryDir system;
+        ScopedEnv userFolder("XDG_CONFIG_HOME", QFile::encodeName(user.path()));
+        ScopedEnv systemFolders("XDG_CONFIG_DIRS", QFile::encodeName(system.path()));
+        EXPECT_EQ(file.locate(), beside) << "none anywhere: the place beside, for the message";
+
+        const QString forAll = system.filePath(QStringLiteral("erp-host/") + name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(forAll).path()));
+        QFile(forAll).open(QIODevice::WriteOnly);
+        EXPECT_EQ(file.locate(), forAll);
+
+        const QString forUser = user.filePath(QStringLiteral("erp-host/") + name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(forUser).path()));
+        QFile(forUser).open(QIODevice::WriteOnly);
+        EXPECT_EQ(file.locate(), forUser) << "the user's own over the system's";
+    }
 }
 
 TEST(DeploymentSettings, RolePasswordMustBeAPlainIdentifier) {
