@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   poppler-utils xvfb xauth fonts-liberation2
   python3-openpyxl valgrind libc6-dbg
+  libpq-dev postgresql postgresql-common
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the sanitized test build and runs every test, then the
-# batch report under Valgrind and the fuzz targets for a bounded time.
+# Sets up a fresh machine, builds the sanitized test build and runs every test (the database
+# tests on SQLite and on a throwaway PostgreSQL server), then the batch report under Valgrind
+# and the fuzz targets for a bounded time.
 # Usage: scripts/test.sh [ctest arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +17,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVAREK_SANITIZE=ON -DV
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# The tests that touch the database run on SQLite and on a throwaway PostgreSQL server that
+# pg_virtualenv starts for this run (and drops after it); they must not skip here.
+export VAREK_REQUIRE_POSTGRES=1
+pg_virtualenv ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 
 if [ "${VAREK_SKIP_VALGRIND:-0}" != 1 ]; then
   scripts/valgrind-batch.sh

@@ -1,50 +1,51 @@
 #include "connection.h"
 
-#include "context.h"
 #include "errors.h"
 #include "hook_registry.h"
+#include "pg_driver.h"
 #include "session.h"
-#include "statement_cache.h"
-
-#include <sqlite3.h>
+#include "session_state.h"
+#include "sqlite_driver.h"
 
 namespace db {
-
-namespace {
-constexpr int kBusyTimeoutMs = 5000;
-}
 
 Connection::Connection(Session& session, ConnectParams params)
     : session_(session), params_(std::move(params)) {}
 
 std::unique_ptr<Connection> Connection::open(Session& session, const ConnectParams& params) {
-    const QString file = params.serverName().trimmed();
-    if (file.isEmpty())
+    const QString server = params.serverName().trimmed();
+    if (server.isEmpty())
         throw DatabaseError(
             QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
     std::unique_ptr<Connection> c(new Connection(session, params));
-    const QByteArray path = file.toUtf8();
-    if (sqlite3_open_v2(path.constData(), &c->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(c->db_);
-        c->db_ = nullptr;
-        throw DatabaseError(
-            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+    if (isServerName(server)) {
+        c->driver_ = PgDriver::open(server, params.userName().trimmed(), params.password());
+        detail::runServerConnectionHooks(*c, params);
+    } else {
+        auto driver = SqliteDriver::open(server);
+        sqlite3* handle = driver->handle();
+        c->driver_ = std::move(driver);
+        c->driver_->state().userName = params.userName().trimmed().toUpper();
+        detail::runConnectionHooks(handle, params);
     }
-    sqlite3_busy_timeout(c->db_, kBusyTimeoutMs);
-    sqlite3_exec(c->db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    c->statements_ = std::make_unique<StatementCache>(c->db_);
-    sessionState(c->db_).userName = params.userName().trimmed().toUpper();
-    detail::runConnectionHooks(c->db_, params);
     session.addConnection(c.get());
     return c;
 }
 
 Connection::~Connection() {
     session_.removeConnection(this);
-    statements_.reset();
-    if (db_)
-        sqlite3_close_v2(db_);
+}
+
+sqlite3* Connection::sqlite() const {
+    if (driver_->backend() != Driver::Backend::Sqlite)
+        return nullptr;
+    return static_cast<SqliteDriver&>(*driver_).handle();
+}
+
+pg_conn* Connection::postgres() const {
+    if (driver_->backend() != Driver::Backend::PostgreSql)
+        return nullptr;
+    return static_cast<PgDriver&>(*driver_).handle();
 }
 
 } // namespace db
