@@ -11,6 +11,7 @@ packages=(
   poppler-utils xvfb xauth fonts-liberation2 qt6-translations-l10n
   help2man desktop-file-utils
   python3-openpyxl valgrind libc6-dbg
+  libpq-dev postgresql postgresql-common
 )
 
 missing=()

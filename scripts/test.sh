@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the sanitized test build and runs every test, then installs,
-# runs and removes the Debian package (as root), the batch report under Valgrind and the fuzz
-# targets for a bounded time.
+# Sets up a fresh machine, builds the sanitized test build and runs every test (the database
+# tests on SQLite and on a throwaway PostgreSQL server), then installs, runs and removes the
+# Debian package (as root), the batch report under Valgrind and the fuzz targets for a bounded
+# time.
 # Usage: scripts/test.sh [ctest arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVAREK_SANITIZE=ON -DV
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# The tests that touch the database run on SQLite and on a throwaway PostgreSQL server that
+# pg_virtualenv starts for this run (and drops after it); they must not skip here.
+export VAREK_REQUIRE_POSTGRES=1
+pg_virtualenv ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 
 if [ "${VAREK_SKIP_PACKAGE:-0}" != 1 ]; then
   scripts/package-test.sh

@@ -62,8 +62,61 @@ void setNls(sqlite3_context* ctx, int, sqlite3_value**) {
 
 } // namespace
 
+// The fixture schema and the test packages on the server: package state in settings of the
+// session, as server-side package variables.
+const char* const kServerSchema = R"(
+    DROP SCHEMA IF EXISTS "VAREK" CASCADE;
+    CREATE SCHEMA "VAREK";
+    CREATE TABLE "VAREK"."A" ("ID" numeric PRIMARY KEY, "NOME" varchar(20), "VALOR" numeric(15,2),
+                              "DATA" timestamp(0));
+    CREATE TABLE "VAREK"."B" ("ID" numeric, "A_ID" numeric, "DESCR" varchar(20));
+    CREATE TABLE "VAREK"."C" ("ID" numeric, "B_ID" numeric, "FLAG" char(1));
+    CREATE TABLE "VAREK"."CONFIG" ("TIPO" varchar(10));
+    INSERT INTO "VAREK"."A" VALUES (1, 'um', 10.5, '2024-01-05 10:30:00'),
+                                   (2, 'dois', NULL, '2024-02-01 00:00:00'),
+                                   (3, NULL, 1102.1, NULL);
+    INSERT INTO "VAREK"."B" VALUES (1, 1, 'b1'), (2, 1, 'b2'), (3, 9, 'b3');
+    INSERT INTO "VAREK"."C" VALUES (1, 1, 'S'), (2, 3, 'N');
+    INSERT INTO "VAREK"."CONFIG" VALUES ('X');
+    GRANT USAGE ON SCHEMA "VAREK" TO tester;
+    GRANT ALL ON ALL TABLES IN SCHEMA "VAREK" TO tester;
+    CREATE OR REPLACE FUNCTION varek__pkg_teste__get_valor() RETURNS numeric LANGUAGE sql
+        AS $$ SELECT 42::numeric $$;
+    CREATE OR REPLACE FUNCTION varek__pkg_teste__grava(v numeric) RETURNS void LANGUAGE plpgsql
+        AS $$ BEGIN PERFORM set_config('varek.pkg_teste.gravado', v::text, false); END $$;
+    CREATE OR REPLACE FUNCTION varek__pkg_teste__gravado() RETURNS numeric LANGUAGE sql AS
+        $$ SELECT nullif(current_setting('varek.pkg_teste.gravado', true), '')::numeric $$;
+    CREATE OR REPLACE FUNCTION varek__pkg_teste__falha() RETURNS numeric LANGUAGE plpgsql
+        AS $$ BEGIN RAISE EXCEPTION 'ORA-20001: falha do pacote'; END $$;
+    CREATE OR REPLACE FUNCTION varek__pkg_erro__mensagem_erro(t text) RETURNS text LANGUAGE sql
+        AS $$ SELECT 'Mensagem: ' || t $$;
+    CREATE OR REPLACE FUNCTION ora_set_role(role text, pw text) RETURNS void LANGUAGE plpgsql AS $$
+    BEGIN
+        IF pw IS NULL OR pw NOT IN ('ROLEPW1', '9E9ROLE') THEN
+            RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''VAREK_USER''';
+        END IF;
+        PERFORM set_config('varek.roles', role, false);
+    END $$;
+    CREATE OR REPLACE FUNCTION varek__set_nls_parameters() RETURNS void LANGUAGE plpgsql AS $$
+    BEGIN PERFORM set_config('varek.nls_date_format', 'DD/MM/YYYY HH24:MI:SS', false); END $$;
+)";
+
+void DbTest::setUpServer() {
+    VAREK_SERVER_DATABASE_OR_SKIP(server);
+    server_ = server;
+    const QString error = server_->exec(QString::fromUtf8(kServerSchema));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    params_ = {QStringLiteral("SERVER NAME=") + server_->serverName(),
+               QStringLiteral("USER NAME=tester"), QStringLiteral("PASSWORD=secret")};
+    database_ = std::make_unique<db::Database>();
+    database_->setDatabaseName(QStringLiteral("Data_Base"));
+    database_->setParams(params_);
+}
+
 void DbTest::SetUp() {
     format_ = std::make_unique<core::ScopedFormatSettings>(core::FormatSettings::brazilian());
+    if (backend() == testpg::Backend::PostgreSql)
+        return setUpServer();
     ASSERT_TRUE(dir_.isValid());
     path_ = dir_.filePath(QStringLiteral("erp.db"));
     ASSERT_EQ(sqlite3_open(path_.toUtf8().constData(), &raw_), SQLITE_OK);
@@ -108,12 +161,15 @@ void DbTest::SetUp() {
 
 void DbTest::TearDown() {
     database_.reset();
-    db::removeConnectionHook(hook_);
-    sqlite3_close(raw_);
+    if (hook_)
+        db::removeConnectionHook(hook_);
+    if (raw_)
+        sqlite3_close(raw_);
     format_.reset();
 }
 
 void DbTest::setup(const char* sql) {
+    ASSERT_NE(raw_, nullptr) << "fixture SQL in SQLite's dialect needs the SQLite backend";
     char* error = nullptr;
     const QByteArray script = QByteArray("BEGIN;") + sql + "\n;COMMIT;";
     const int rc = sqlite3_exec(raw_, script.constData(), nullptr, nullptr, &error);

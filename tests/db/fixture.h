@@ -1,10 +1,12 @@
 #pragma once
-// A database file with a small schema in Oracle types, a Database "Data_Base" over it, and
-// helpers that run Oracle statements and return their rows as text.
+// A database with a small schema in Oracle types (an SQLite file, or a scratch database on a
+// PostgreSQL server), a Database "Data_Base" over it, and helpers that run Oracle statements
+// and return their rows as text.
 
 #include "platform/core/format_settings.h"
 #include "platform/core/variant.h"
 #include "platform/db/database.h"
+#include "support/pg_server.h"
 
 #include <QList>
 #include <QStringList>
@@ -34,6 +36,8 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    /// The backend the test runs on; SQLite unless a parametrised test says otherwise.
+    virtual testpg::Backend backend() const { return testpg::Backend::Sqlite; }
 
     /// Runs SQLite statements on the file directly (fixture data).
     void setup(const char* sql);
@@ -49,10 +53,20 @@ protected:
     std::unique_ptr<db::Database> database_;
 
 private:
+    void setUpServer();
+
     QTemporaryDir dir_;
+    testpg::ServerDatabase* server_ = nullptr;
     sqlite3* raw_ = nullptr;
     int hook_ = 0;
     std::unique_ptr<core::ScopedFormatSettings> format_;
+};
+
+/// A DbTest that runs once per backend, with the same expected results (TEST_P, and
+/// INSTANTIATE_TEST_SUITE_P(Backends, Suite, testpg::backends(), testpg::backendName)).
+class BackendTest : public DbTest, public ::testing::WithParamInterface<testpg::Backend> {
+protected:
+    testpg::Backend backend() const override { return GetParam(); }
 };
 
 } // namespace dbtest

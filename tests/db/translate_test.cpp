@@ -170,9 +170,11 @@ const Case kCases[] = {
      {row({"9"}), row({"3"}), row({"2"}), row({"1"})}},
 };
 
-class TranslateTest : public DbTest {};
+class TranslateTest : public BackendTest {};
 
-TEST_F(TranslateTest, StatementsGiveOraclesResults) {
+INSTANTIATE_TEST_SUITE_P(Backends, TranslateTest, testpg::backends(), testpg::backendName);
+
+TEST_P(TranslateTest, StatementsGiveOraclesResults) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         try {
@@ -212,7 +214,7 @@ const ErrorCase kErrors[] = {
     {"UnboundParameter", "SELECT :X FROM DUAL", "ORA-01008"},
 };
 
-TEST_F(TranslateTest, ErrorsCarryOraclesMessages) {
+TEST_P(TranslateTest, ErrorsCarryOraclesMessages) {
     for (const ErrorCase& c : kErrors) {
         SCOPED_TRACE(c.name);
         const QString error = errorOf(QString::fromUtf8(c.sql));

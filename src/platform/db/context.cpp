@@ -1,6 +1,7 @@
 #include "context.h"
 
 #include "errors.h"
+#include "printer.h"
 
 #include <QMutex>
 #include <sqlite3.h>
@@ -36,6 +37,59 @@ qint64 pragmaValue(sqlite3* db, const char* sql) {
     sqlite3_finalize(stmt);
     return value;
 }
+
+// The schema of an SQLite connection, read with pragmas.
+class SqliteCatalog final : public Catalog {
+public:
+    explicit SqliteCatalog(sqlite3* db) : db_(db) {}
+
+    std::optional<TableInfo> table(const QString& name) override {
+        std::optional<TableInfo> info;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT name, type, hidden FROM pragma_table_xinfo(?1)", -1,
+                               &stmt, nullptr) == SQLITE_OK) {
+            const QByteArray utf8 = name.toUtf8();
+            sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                if (!info)
+                    info.emplace();
+                if (sqlite3_column_int(stmt, 2) != 0)
+                    continue;
+                info->columns << QString::fromUtf8(
+                                     reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                                     .toUpper();
+                info->types.push_back(typeFromDeclaration(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))));
+            }
+        }
+        sqlite3_finalize(stmt);
+        return info;
+    }
+
+    bool hasFunction(const QString& upperName) override {
+        sqlite3_stmt* stmt = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT 1 FROM pragma_function_list WHERE lower(name) = lower(?1)",
+                               -1, &stmt, nullptr) == SQLITE_OK) {
+            const QByteArray utf8 = upperName.toUtf8();
+            sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+            found = sqlite3_step(stmt) == SQLITE_ROW;
+        }
+        sqlite3_finalize(stmt);
+        return found;
+    }
+
+    qint64 schemaVersion() override {
+        return pragmaValue(db_, "PRAGMA main.schema_version") * 1000003 +
+               pragmaValue(db_, "PRAGMA temp.schema_version");
+    }
+
+private:
+    sqlite3* db_;
+};
 
 } // namespace
 
@@ -86,16 +140,22 @@ Context& Context::of(sqlite3* connection) {
     return *context;
 }
 
-Context::Context(sqlite3* connection) : db_(connection) {}
+Context::Context(sqlite3* connection)
+    : db_(connection), catalog_(std::make_unique<SqliteCatalog>(connection)),
+      dialect_(sqliteDialect()) {}
+
+Context::Context(std::unique_ptr<Catalog> catalog, const Dialect& dialect)
+    : catalog_(std::move(catalog)), dialect_(dialect) {}
 
 Context::~Context() {
+    if (!db_)
+        return;
     QMutexLocker lock(&registryMutex);
     registry().erase(db_);
 }
 
 void Context::checkSchema() {
-    const qint64 version = pragmaValue(db_, "PRAGMA main.schema_version") * 1000003 +
-                           pragmaValue(db_, "PRAGMA temp.schema_version");
+    const qint64 version = catalog_->schemaVersion();
     if (version != schemaVersion_) {
         schemaVersion_ = version;
         tables_.clear();
@@ -106,26 +166,7 @@ void Context::checkSchema() {
 const TableInfo* Context::table(const QString& name) {
     auto it = tables_.find(name);
     if (it == tables_.end()) {
-        std::optional<TableInfo> info;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT name, type, hidden FROM pragma_table_xinfo(?1)", -1,
-                               &stmt, nullptr) == SQLITE_OK) {
-            const QByteArray utf8 = name.toUtf8();
-            sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
-                              SQLITE_TRANSIENT);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                if (!info)
-                    info.emplace();
-                if (sqlite3_column_int(stmt, 2) != 0)
-                    continue;
-                info->columns << QString::fromUtf8(
-                                     reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
-                                     .toUpper();
-                info->types.push_back(typeFromDeclaration(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))));
-            }
-        }
-        sqlite3_finalize(stmt);
+        std::optional<TableInfo> info = catalog_->table(name);
         it = tables_.insert(name, std::move(info));
     }
     return it->has_value() ? &**it : nullptr;
@@ -135,16 +176,7 @@ bool Context::hasFunction(const QString& upperName) {
     auto it = functions_.find(upperName);
     if (it != functions_.end())
         return true;
-    sqlite3_stmt* stmt = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM pragma_function_list WHERE lower(name) = lower(?1)",
-                           -1, &stmt, nullptr) == SQLITE_OK) {
-        const QByteArray utf8 = upperName.toUtf8();
-        sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
-                          SQLITE_TRANSIENT);
-        found = sqlite3_step(stmt) == SQLITE_ROW;
-    }
-    sqlite3_finalize(stmt);
+    const bool found = catalog_->hasFunction(upperName);
     if (found)
         functions_.insert(upperName, true);
     return found;

@@ -1,6 +1,7 @@
 #pragma once
-// What the layer keeps per SQLite connection: the session state, the schema's column types
-// and the translations already made. Lives exactly as long as the connection.
+// What the layer keeps per connection: the session state, the schema's column types (read
+// through the backend's catalog) and the translations already made. Lives exactly as long as
+// the connection.
 
 #include "session_state.h"
 #include "translate.h"
@@ -28,11 +29,30 @@ struct TableInfo {
     std::vector<SqlType> types;
 };
 
+/// Where the translation reads the schema: SQLite's pragmas, or a server's catalog.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    /// The columns of a table or view by its storage name ("VAREK.A", "ERPDB_USERS"); nullopt
+    /// when there is no such object.
+    virtual std::optional<TableInfo> table(const QString& name) = 0;
+    /// Whether an SQL function of that name exists.
+    virtual bool hasFunction(const QString& upperName) = 0;
+    /// Changes whenever the schema may have changed: cached lookups are then forgotten.
+    virtual qint64 schemaVersion() = 0;
+};
+
+class Dialect;
+
 class Context {
 public:
-    /// The context of `connection`: made on first use, which also registers the layer's SQL
-    /// functions on it and makes LIKE case-sensitive as in Oracle.
+    /// The context of an SQLite connection: made on first use, which also registers the
+    /// layer's SQL functions on it and makes LIKE case-sensitive as in Oracle.
     static Context& of(sqlite3* connection);
+    /// A context over another backend's catalog, printed in `dialect`.
+    Context(std::unique_ptr<Catalog> catalog, const Dialect& dialect);
+
+    const Dialect& dialect() const { return dialect_; }
 
     SessionState state;
 
@@ -52,7 +72,9 @@ private:
     explicit Context(sqlite3* connection);
     void checkSchema();
 
-    sqlite3* db_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<Catalog> catalog_;
+    const Dialect& dialect_;
     QHash<QString, std::optional<TableInfo>> tables_;
     QHash<QString, bool> functions_;
     QHash<QString, std::shared_ptr<const Translation>> translations_;

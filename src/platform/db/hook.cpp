@@ -26,38 +26,63 @@ bool ConnectParams::contains(const QString& name) const {
 
 namespace {
 
-struct Registered {
+template <typename Hook> struct Registered {
     int id;
-    ConnectionHook hook;
+    Hook hook;
 };
 
-std::vector<Registered>& hooks() {
-    static std::vector<Registered> list;
+template <typename Hook> std::vector<Registered<Hook>>& hooks() {
+    static std::vector<Registered<Hook>> list;
     return list;
+}
+
+int nextId() {
+    static int next = 0;
+    return ++next;
+}
+
+template <typename Hook> void removeHook(int id) {
+    auto& list = hooks<Hook>();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [id](const Registered<Hook>& r) { return r.id == id; }),
+               list.end());
 }
 
 } // namespace
 
 int addConnectionHook(ConnectionHook hook) {
-    static int next = 0;
-    hooks().push_back({++next, std::move(hook)});
-    return next;
+    const int id = nextId();
+    hooks<ConnectionHook>().push_back({id, std::move(hook)});
+    return id;
 }
 
 void removeConnectionHook(int id) {
-    auto& list = hooks();
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [id](const Registered& r) { return r.id == id; }),
-        list.end());
+    removeHook<ConnectionHook>(id);
+}
+
+int addServerConnectionHook(ServerConnectionHook hook) {
+    const int id = nextId();
+    hooks<ServerConnectionHook>().push_back({id, std::move(hook)});
+    return id;
+}
+
+void removeServerConnectionHook(int id) {
+    removeHook<ServerConnectionHook>(id);
 }
 
 namespace detail {
 
 void runConnectionHooks(sqlite3* db, const ConnectParams& params) {
     // A copy: a hook may add or remove hooks.
-    const std::vector<Registered> list = hooks();
-    for (const Registered& r : list)
+    const auto list = hooks<ConnectionHook>();
+    for (const auto& r : list)
         r.hook(db, params);
+}
+
+void runServerConnectionHooks(Connection& connection, const ConnectParams& params) {
+    const auto list = hooks<ServerConnectionHook>();
+    for (const auto& r : list)
+        r.hook(connection, params);
 }
 
 } // namespace detail

@@ -10,6 +10,8 @@ struct sqlite3;
 
 namespace db {
 
+class Connection;
+
 /// The parameter lines of the connecting database ("NAME=value").
 class ConnectParams {
 public:
@@ -41,5 +43,12 @@ using ConnectionHook = std::function<void(sqlite3*, const ConnectParams&)>;
 /// Adds a hook; hooks run in the order they were added. Returns an id for removeConnectionHook.
 int addConnectionHook(ConnectionHook hook);
 void removeConnectionHook(int id);
+
+/// Runs on every new PostgreSQL connection, after the server accepted the login and before any
+/// statement of the caller. May throw DatabaseError, which fails the connect.
+using ServerConnectionHook = std::function<void(Connection&, const ConnectParams&)>;
+
+int addServerConnectionHook(ServerConnectionHook hook);
+void removeServerConnectionHook(int id);
 
 } // namespace db

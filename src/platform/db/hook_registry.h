@@ -6,5 +6,6 @@
 namespace db::detail {
 
 void runConnectionHooks(sqlite3* db, const ConnectParams& params);
+void runServerConnectionHooks(Connection& connection, const ConnectParams& params);
 
 } // namespace db::detail

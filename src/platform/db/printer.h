@@ -1,6 +1,7 @@
 #pragma once
-// Writes parsed Oracle statements as SQLite SQL: names resolved against the schema, (+) joins
-// turned into LEFT JOINs, functions mapped, and values converted where Oracle would.
+// Writes parsed Oracle statements in a backend's SQL: names resolved against the catalog, (+)
+// joins turned into LEFT JOINs, functions mapped, and values converted where Oracle would. The
+// rewrites are the same for every backend; a Dialect holds what is spelled differently.
 
 #include "ast.h"
 #include "context.h"
@@ -40,6 +41,31 @@ struct SelectResult {
     QStringList names;
     std::vector<SqlType> types;
 };
+
+/// The spelling of one target: SQLite's or PostgreSQL's. The layer's Oracle functions are
+/// called ORA_* in both (native functions in SQLite, server-side functions in PostgreSQL).
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    /// The placeholder of the bind at 1-based `position`, holding a value of kind `type`.
+    virtual QString placeholder(int position, BindType type) const = 0;
+    /// A stored table or view by its storage name ("VAREK.A": schema and object).
+    virtual QString tableName(const QString& storageName) const = 0;
+    /// Equality that holds for NULL = NULL (DECODE's matching).
+    virtual QString sameValue(const QString& a, const QString& b) const = 0;
+    /// GREATEST or LEAST of two or more values: NULL when any is NULL, as in Oracle.
+    virtual QString greatestLeast(bool greatest, const QStringList& values) const = 0;
+    /// The row address of a table, by its qualifier.
+    virtual QString rowid(const QString& qualifier) const = 0;
+    /// Oracle's || over the parts (NULL counts as empty; all NULL gives NULL).
+    virtual QString concat(const std::vector<Typed>& parts) const = 0;
+    /// Whether SELECT DISTINCT may be ordered by expressions outside its select list (else the
+    /// query is wrapped and ordered outside).
+    virtual bool ordersDistinctByAnyExpression() const = 0;
+};
+
+const Dialect& sqliteDialect();
+const Dialect& postgresDialect();
 
 class Printer {
 public:
@@ -95,5 +121,9 @@ void harmonize(Typed& a, Typed& b);
 QString convertTo(const Typed& value, SqlType type);
 QString quoteIdentifier(const QString& name);
 QString quoteString(const QString& text);
+
+/// Translates with the context's catalog and dialect, cached by text and bind types.
+Translation translate(Context& context, const QString& oracleSql,
+                      const QMap<QString, BindType>& bindTypes);
 
 } // namespace db::detail

@@ -80,7 +80,7 @@ namespace {
 }
 
 // ROWID, alone or qualified: the row number of a table.
-std::optional<QString> rowidOf(const sql::Name& n, const Scope& scope) {
+std::optional<QString> rowidOf(const sql::Name& n, const Scope& scope, const Dialect& dialect) {
     const int last = static_cast<int>(n.parts.size()) - 1;
     if (n.quoted[last] || n.canonical(last) != u"ROWID" || n.parts.size() > 2)
         return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<QString> rowidOf(const sql::Name& n, const Scope& scope) {
             continue;
         if (src.indexOf(QStringLiteral("ROWID")) >= 0)
             return std::nullopt;
-        return src.qualifier + QStringLiteral(".rowid");
+        return dialect.rowid(src.qualifier);
     }
     return std::nullopt;
 }
@@ -139,7 +139,8 @@ Typed Printer::parameter(const QString& name) {
     case BindType::Null:
         break;
     }
-    return {QStringLiteral("?%1").arg(index + 1), type};
+    return {context_.dialect().placeholder(index + 1, bindTypes_.value(upper, BindType::Null)),
+            type};
 }
 
 std::vector<Typed> Printer::args(const Expr& e, const Scope& scope) {
@@ -208,7 +209,7 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
     }
     if (n.parts.size() > 3)
         invalidIdentifier(n);
-    if (const auto rowid = rowidOf(n, scope))
+    if (const auto rowid = rowidOf(n, scope, context_.dialect()))
         return {*rowid, SqlType::Unknown};
     if (const Source* src = sourceOf(e, scope)) {
         const QString col = n.canonical(static_cast<int>(n.parts.size()) - 1);
@@ -248,8 +249,9 @@ Typed Printer::decode(const Expr& e, const Scope& scope) {
         Typed subject = a[0];
         Typed search = a[i];
         harmonize(subject, search);
-        out += QStringLiteral(" WHEN %1 IS %2 THEN %3")
-                   .arg(subject.sql, search.sql, convertTo(a[i + 1], resultType));
+        out += QStringLiteral(" WHEN %1 THEN %2")
+                   .arg(context_.dialect().sameValue(subject.sql, search.sql),
+                        convertTo(a[i + 1], resultType));
     }
     if (i < a.size())
         out += QStringLiteral(" ELSE ") + convertTo(a[i], resultType);
@@ -346,14 +348,11 @@ Typed Printer::function(const Expr& e, const Scope& scope) {
         QStringList parts;
         for (const Typed& t : a)
             parts << convertTo(t, type);
-        const QString fn = name == u"GREATEST" ? QStringLiteral("MAX")
-                           : name == u"LEAST"  ? QStringLiteral("MIN")
-                                               : QStringLiteral("COALESCE");
-        if (parts.size() == 1 && fn == u"COALESCE")
-            return {parts[0], type};
         if (parts.size() == 1)
-            return {fn + QStringLiteral("(%1, %1)").arg(parts[0]), type};
-        return {fn + u'(' + parts.join(QLatin1String(", ")) + u')', type};
+            return {parts[0], type};
+        if (name == u"GREATEST" || name == u"LEAST")
+            return {context_.dialect().greatestLeast(name == u"GREATEST", parts), type};
+        return {QStringLiteral("COALESCE(") + parts.join(QLatin1String(", ")) + u')', type};
     }
     if (name == u"NVL2") {
         arity(3, 3);
@@ -461,12 +460,11 @@ Typed Printer::expr(const Expr& e, const Scope& scope) {
         return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), SqlType::Unknown};
     }
     case ExprKind::Concat: {
-        const std::vector<Typed> a = args(e, scope);
-        QStringList parts;
-        for (const Typed& t : a)
-            parts << (t.type == SqlType::Date ? asText(t) : t.sql);
-        return {QStringLiteral("ORA_CONCAT(%1)").arg(parts.join(QLatin1String(", "))),
-                SqlType::Text};
+        std::vector<Typed> parts = args(e, scope);
+        for (Typed& t : parts)
+            if (t.type == SqlType::Date)
+                t = {asText(t), SqlType::Text};
+        return {context_.dialect().concat(parts), SqlType::Text};
     }
     case ExprKind::Function:
         return function(e, scope);

@@ -138,7 +138,7 @@ Source Printer::source(const sql::TableRef& ref, const Scope* parent) {
     const TableInfo* info = context_.table(tableName);
     if (!info)
         noSuchTable();
-    src.sql = quoteIdentifier(tableName);
+    src.sql = context_.dialect().tableName(tableName);
     src.columns = info->columns;
     src.types = info->types;
     return src;
@@ -388,8 +388,17 @@ SelectResult Printer::compound(const sql::Select& branches, const QString& joine
     result.sql = parts.join(u' ');
     if (!order.empty()) {
         firstScope.outputNames = &result.names;
-        result.sql += QStringLiteral(" ORDER BY ") +
-                      orderBy(order, branches.cores.size() > 1, firstScope, result.names);
+        const QString terms = orderBy(order, branches.cores.size() > 1, firstScope, result.names);
+        // DISTINCT over one source ordered by an expression: ordered outside, under the
+        // source's qualifier, where backends want the order within the select list.
+        const bool byExpression = std::any_of(order.begin(), order.end(), [](const auto& item) {
+            return item.expr->kind != ExprKind::Number && item.expr->kind != ExprKind::Column;
+        });
+        if (byExpression && branches.cores.size() == 1 && branches.cores[0].distinct &&
+            firstScope.sources.size() == 1 && !context_.dialect().ordersDistinctByAnyExpression())
+            result.sql = QStringLiteral("SELECT * FROM (%1) %2")
+                             .arg(result.sql, firstScope.sources[0].qualifier);
+        result.sql += QStringLiteral(" ORDER BY ") + terms;
     }
     return result;
 }

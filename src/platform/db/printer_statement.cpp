@@ -170,21 +170,29 @@ QStringList parameterNames(const QString& oracleSql) {
 
 Translation translate(sqlite3* connection, const QString& oracleSql,
                       const QMap<QString, BindType>& bindTypes) {
-    detail::Context& context = detail::Context::of(connection);
+    return detail::translate(detail::Context::of(connection), oracleSql, bindTypes);
+}
+
+} // namespace db
+
+namespace db::detail {
+
+Translation translate(Context& context, const QString& oracleSql,
+                      const QMap<QString, BindType>& bindTypes) {
     QString key = oracleSql;
     key += QChar(0x1f);
     for (auto it = bindTypes.begin(); it != bindTypes.end(); ++it)
         key += it.key() + u'=' + QString::number(static_cast<int>(it.value())) + u';';
     if (auto hit = context.cached(key)) {
-        detail::countTranslation(true);
+        countTranslation(true);
         return *hit;
     }
     const sql::Statement statement = sql::parse(oracleSql);
-    detail::Printer printer(context, bindTypes);
+    Printer printer(context, bindTypes);
     auto translation = std::make_shared<const Translation>(printer.statement(statement));
     context.store(key, translation);
-    detail::countTranslation(false);
+    countTranslation(false);
     return *translation;
 }
 
-} // namespace db
+} // namespace db::detail

@@ -1,51 +1,24 @@
 #include "query.h"
 
 #include "connection.h"
-#include "context.h"
 #include "database.h"
+#include "driver.h"
 #include "errors.h"
-#include "oracle_number.h"
 #include "session.h"
-#include "sqlite_error.h"
-#include "statement_cache.h"
 #include "translate.h"
-
-#include <sqlite3.h>
 
 namespace db {
 
-/// The statement a query reads its rows from, held while rows remain.
+/// The result a query reads its rows from, held while rows remain.
 class Cursor {
 public:
-    Cursor(Connection& connection, QString sql)
-        : connection_(connection), sql_(std::move(sql)),
-          stmt_(connection.statements().acquire(sql_)) {}
-    ~Cursor() { connection_.statements().release(sql_, stmt_); }
-    Cursor(const Cursor&) = delete;
-    Cursor& operator=(const Cursor&) = delete;
-
-    sqlite3_stmt* stmt() const { return stmt_; }
-    /// Steps once: true on a row, false at the end. Raises DatabaseError.
-    bool step() {
-        if (done_)
-            return false;
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        done_ = true;
-        if (rc != SQLITE_DONE) {
-            sqlite3_reset(stmt_);
-            detail::throwSqliteError(connection_.sqlite());
-        }
-        return false;
-    }
-    bool done() const { return done_; }
+    explicit Cursor(std::unique_ptr<Result> result) : result_(std::move(result)) {}
+    Result& result() const { return *result_; }
+    bool step() { return result_->next(); }
+    bool done() const { return result_->atEnd(); }
 
 private:
-    Connection& connection_;
-    QString sql_;
-    sqlite3_stmt* stmt_;
-    bool done_ = false;
+    std::unique_ptr<Result> result_;
 };
 
 namespace {
@@ -78,98 +51,6 @@ QMap<QString, BindType> bindTypesOf(const std::vector<Param>& params) {
         types.insert(p.name().toUpper(), t);
     }
     return types;
-}
-
-void bindAll(sqlite3_stmt* stmt, const QStringList& names, const std::vector<Param>& params) {
-    const int count = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= count && i <= names.size(); ++i) {
-        const Param* param = nullptr;
-        for (const Param& p : params)
-            if (p.name().compare(names[i - 1], Qt::CaseInsensitive) == 0)
-                param = &p;
-        if (!param || param->value().isEmpty())
-            throw DatabaseError(QStringLiteral("ORA-01008: not all variables bound"));
-        const core::Variant& v = param->value();
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(stmt, i);
-        } else {
-            switch (param->dataType()) {
-            case Param::Type::Float:
-                rc = sqlite3_bind_double(stmt, i, v.toDouble());
-                break;
-            case Param::Type::Integer:
-                rc = sqlite3_bind_int64(stmt, i, v.toInt());
-                break;
-            case Param::Type::Date:
-            case Param::Type::DateTime: {
-                const QByteArray iso = v.toDateTime().toIso().toUtf8();
-                rc = sqlite3_bind_text(stmt, i, iso.constData(), static_cast<int>(iso.size()),
-                                       SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray text = v.toString().toUtf8();
-                rc = sqlite3_bind_text(stmt, i, text.constData(), static_cast<int>(text.size()),
-                                       SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            detail::throwSqliteError(sqlite3_db_handle(stmt));
-    }
-}
-
-FieldType runtimeType(sqlite3_stmt* stmt, int column) {
-    if (const char* decl = sqlite3_column_decltype(stmt, column)) {
-        const FieldType t =
-            detail::fieldTypeOf(detail::typeFromDeclaration(QString::fromUtf8(decl)));
-        if (t != FieldType::Unknown)
-            return t;
-    }
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return FieldType::Float;
-    case SQLITE_BLOB:
-        return FieldType::Blob;
-    case SQLITE_TEXT:
-        return FieldType::String;
-    default:
-        return FieldType::Unknown;
-    }
-}
-
-core::Variant readValue(sqlite3_stmt* stmt, int column, FieldType type, QChar decimal) {
-    const int storage = sqlite3_column_type(stmt, column);
-    if (storage == SQLITE_NULL)
-        return core::Variant::null();
-    if (storage == SQLITE_BLOB) {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        return core::Variant::fromBytes(QByteArray(data, sqlite3_column_bytes(stmt, column)));
-    }
-    if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-        const double number = sqlite3_column_double(stmt, column);
-        if (type == FieldType::String)
-            return core::Variant(detail::numberText(number, decimal));
-        return core::Variant(number);
-    }
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                          sqlite3_column_bytes(stmt, column));
-    if (type == FieldType::DateTime) {
-        try {
-            return core::Variant(core::DateTime::fromIso(text));
-        } catch (const core::ConversionError&) {
-            return core::Variant(text);
-        }
-    }
-    if (type == FieldType::Float) {
-        if (const auto n = detail::parseNumber(text, decimal))
-            return core::Variant(*n);
-    }
-    return core::Variant(text);
 }
 
 } // namespace
@@ -260,15 +141,15 @@ void Query::open() {
     if (active())
         return;
     Database& db = database();
-    Connection& connection = *db.handle();
-    const Translation translation = translate(connection.sqlite(), sqlText(), bindTypesOf(params_));
+    Driver& driver = db.handle()->driver();
+    const Translation translation = driver.translate(sqlText(), bindTypesOf(params_));
     if (translation.statements.empty() || !translation.statements.back().returnsRows)
         throw DatabaseError(
             QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
-    auto cursor = std::make_unique<Cursor>(connection, translation.statements.back().sql);
-    sqlite3_stmt* stmt = cursor->stmt();
-    bindAll(stmt, translation.paramNames, params_);
-    const int columns = sqlite3_column_count(stmt);
+    auto cursor = std::make_unique<Cursor>(driver.createResult(translation.statements.back().sql));
+    Result& result = cursor->result();
+    result.exec(translation.paramNames, params_);
+    const int columns = result.columnCount();
     if (columns == 0)
         throw DatabaseError(
             QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
@@ -280,9 +161,8 @@ void Query::open() {
     for (int i = 0; i < columns; ++i) {
         FieldType type = named ? translation.columnTypes[i] : FieldType::Unknown;
         if (type == FieldType::Unknown)
-            type = runtimeType(stmt, i);
-        const QString name =
-            named ? translation.columnNames[i] : QString::fromUtf8(sqlite3_column_name(stmt, i));
+            type = result.columnType(i);
+        const QString name = named ? translation.columnNames[i] : result.columnName(i);
         fields_.push_back(std::make_unique<Field>(*this, i, name, type));
     }
     cursor_ = std::move(cursor);
@@ -303,12 +183,11 @@ void Query::open() {
 
 bool Query::fetchRow() {
     // The cursor already stands on a row when this is called.
-    sqlite3_stmt* stmt = cursor_->stmt();
-    const QChar decimal = sessionState(sqlite3_db_handle(stmt)).decimalCharacter();
+    const Result& result = cursor_->result();
     std::vector<core::Variant> row;
     row.reserve(fields_.size());
     for (const auto& f : fields_)
-        row.push_back(readValue(stmt, f->index(), f->dataType(), decimal));
+        row.push_back(result.value(f->index(), f->dataType()));
     rows_.push_back(std::move(row));
     return true;
 }
@@ -366,31 +245,27 @@ void Query::setActive(bool on) {
 void Query::execSql() {
     close();
     Database& db = database();
-    Connection& connection = *db.handle();
-    sqlite3* handle = connection.sqlite();
-    const Translation translation = translate(handle, sqlText(), bindTypesOf(params_));
+    Driver& driver = db.handle()->driver();
+    const Translation translation = driver.translate(sqlText(), bindTypesOf(params_));
     const bool unit = translation.isBlock;
     if (unit)
-        sqlite3_exec(handle, "SAVEPOINT ora_block", nullptr, nullptr, nullptr);
+        driver.beginUnit();
     int changed = 0;
     try {
         for (const TranslatedStatement& st : translation.statements) {
-            Cursor cursor(connection, st.sql);
-            bindAll(cursor.stmt(), translation.paramNames, params_);
-            while (cursor.step()) {
+            const std::unique_ptr<Result> result = driver.createResult(st.sql);
+            result->exec(translation.paramNames, params_);
+            while (result->next()) {
             }
-            if (sqlite3_stmt_readonly(cursor.stmt()) == 0)
-                changed += sqlite3_changes(handle);
+            changed += result->rowsAffected();
         }
     } catch (...) {
-        if (unit) {
-            sqlite3_exec(handle, "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
-            sqlite3_exec(handle, "RELEASE ora_block", nullptr, nullptr, nullptr);
-        }
+        if (unit)
+            driver.rollbackUnit();
         throw;
     }
     if (unit)
-        sqlite3_exec(handle, "RELEASE ora_block", nullptr, nullptr, nullptr);
+        driver.commitUnit();
     rowsAffected_ = changed;
 }
 

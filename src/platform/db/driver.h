@@ -1,0 +1,70 @@
+#pragma once
+// The seam between the layer and a backend, in the shape of Qt SQL's driver/result pair: one
+// Driver per open connection, one Result per statement it runs. Query and Connection talk only
+// to these; SQLite and PostgreSQL each implement them.
+
+#include "field.h"
+#include "param.h"
+#include "translate.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+struct SessionState;
+
+/// One statement in the backend's dialect, run once with its binds.
+class Result {
+public:
+    virtual ~Result() = default;
+    /// Binds the parameters (position i+1 takes the parameter named names[i]) and runs the
+    /// statement. Raises DatabaseError ("ORA-01008: not all variables bound" for a name
+    /// without a value).
+    virtual void exec(const QStringList& names, const std::vector<Param>& params) = 0;
+    /// Moves to the next row: true on a row, false at the end. Raises DatabaseError.
+    virtual bool next() = 0;
+    /// Whether the rows are exhausted.
+    virtual bool atEnd() const = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    /// The kind the backend reports for a column, for results the translation could not type.
+    virtual FieldType columnType(int column) const = 0;
+    /// The value of the current row, read as `type` under the session's NLS settings.
+    virtual core::Variant value(int column, FieldType type) const = 0;
+    /// Rows a DML statement changed; 0 for a query.
+    virtual int rowsAffected() const = 0;
+};
+
+/// The backend of one open connection.
+class Driver {
+public:
+    enum class Backend { Sqlite, PostgreSql };
+
+    virtual ~Driver() = default;
+    virtual Backend backend() const = 0;
+    /// The session's login, roles, NLS settings and package state.
+    virtual SessionState& state() = 0;
+    /// Translates an Oracle statement into the backend's dialect (cached by text and binds).
+    virtual Translation translate(const QString& oracleSql,
+                                  const QMap<QString, BindType>& bindTypes) = 0;
+    /// A result for one translated statement. Raises DatabaseError when it does not compile.
+    virtual std::unique_ptr<Result> createResult(const QString& sql) = 0;
+    /// All-or-nothing units (a BEGIN ... END block): begin, then commit or roll back.
+    virtual void beginUnit() = 0;
+    virtual void commitUnit() = 0;
+    virtual void rollbackUnit() = 0;
+};
+
+/// The parameter bound to `name` (compared without case). Raises "ORA-01008: not all
+/// variables bound" when there is none or it was never given a value.
+const Param& boundParam(const std::vector<Param>& params, const QString& name);
+
+/// Whether a `SERVER NAME` names a PostgreSQL server: a "postgresql://" or "postgres://" URI,
+/// or a libpq key/value string ("host=... dbname=..."). Anything else is an SQLite file.
+bool isServerName(const QString& serverName);
+
+} // namespace db

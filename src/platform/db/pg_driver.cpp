@@ -1,0 +1,378 @@
+#include "pg_driver.h"
+
+#include "context.h"
+#include "errors.h"
+#include "oracle_number.h"
+#include "pg_error.h"
+#include "printer.h"
+
+#include <QRegularExpression>
+#include <atomic>
+#include <charconv>
+#include <libpq-fe.h>
+
+namespace db {
+
+namespace {
+
+// Type OIDs of the server's built-in types (pg_type.h is a server header).
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+              kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
+              kNumeric = 1700;
+constexpr char kDefaultConnectTimeout[] = "10";
+
+// DDL run through any server connection of the process; the catalogs forget what they read.
+std::atomic<qint64> ddlCounter{0};
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+[[noreturn]] void throwResult(const PGresult* result, PGconn* conn) {
+    if (!result)
+        throw DatabaseError(
+            detail::oracleMessage(QString(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    throw DatabaseError(detail::oracleMessage(result));
+}
+
+ResultPtr run(PGconn* conn, const QString& sql) {
+    ResultPtr r(PQexec(conn, sql.toUtf8().constData()));
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throwResult(r.get(), conn);
+    return r;
+}
+
+FieldType typeOfOid(Oid oid) {
+    switch (oid) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return FieldType::Float;
+    case kBytea:
+        return FieldType::Blob;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return FieldType::DateTime;
+    default:
+        return FieldType::String;
+    }
+}
+
+bool isNumberOid(Oid oid) {
+    return typeOfOid(oid) == FieldType::Float;
+}
+
+QByteArray shortestText(double value) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QByteArray(buffer, static_cast<qsizetype>(r.ptr - buffer));
+}
+
+/// The highest "$N" a statement uses, and which of 1..N it uses.
+std::vector<bool> placeholdersUsed(const QString& sql) {
+    static const QRegularExpression placeholder(QStringLiteral("\\$(\\d+)"));
+    std::vector<bool> used;
+    auto it = placeholder.globalMatch(sql);
+    while (it.hasNext()) {
+        const int n = it.next().captured(1).toInt();
+        if (n > static_cast<int>(used.size()))
+            used.resize(n, false);
+        used[n - 1] = true;
+    }
+    return used;
+}
+
+class PgResult final : public Result {
+public:
+    PgResult(PGconn* conn, const SessionState& state, QString sql, std::atomic<qint64>& ddlCount)
+        : conn_(conn), state_(state), sql_(std::move(sql)), ddlCount_(ddlCount) {}
+
+    void exec(const QStringList& names, const std::vector<Param>& params) override {
+        const std::vector<bool> used = placeholdersUsed(sql_);
+        const int count = static_cast<int>(used.size());
+        std::vector<QByteArray> texts(count);
+        std::vector<const char*> values(count, nullptr);
+        std::vector<Oid> types(count, 0);
+        for (int i = 0; i < count; ++i) {
+            if (!used[i] || i >= names.size()) {
+                types[i] = kText;
+                continue;
+            }
+            const Param& param = boundParam(params, names[i]);
+            const core::Variant& v = param.value();
+            if (v.isNull())
+                continue;
+            switch (param.dataType()) {
+            case Param::Type::Float:
+                texts[i] = shortestText(v.toDouble());
+                break;
+            case Param::Type::Integer:
+                texts[i] = QByteArray::number(v.toInt());
+                break;
+            case Param::Type::Date:
+            case Param::Type::DateTime:
+                texts[i] = v.toDateTime().toIso().toUtf8();
+                break;
+            default:
+                texts[i] = v.toString().toUtf8();
+                break;
+            }
+            values[i] = texts[i].constData();
+        }
+        result_.reset(PQexecParams(conn_, sql_.toUtf8().constData(), count, types.data(),
+                                   values.data(), nullptr, nullptr, 0));
+        const ExecStatusType status = result_ ? PQresultStatus(result_.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throwResult(result_.get(), conn_);
+        if (status == PGRES_COMMAND_OK) {
+            const QByteArray tag = PQcmdStatus(result_.get());
+            if (tag.startsWith("CREATE") || tag.startsWith("DROP") || tag.startsWith("ALTER"))
+                ++ddlCount_;
+        }
+        rows_ = PQntuples(result_.get());
+    }
+
+    bool next() override {
+        if (row_ + 1 >= rows_) {
+            row_ = rows_;
+            return false;
+        }
+        ++row_;
+        return true;
+    }
+    bool atEnd() const override { return row_ + 1 >= rows_; }
+    int columnCount() const override { return result_ ? PQnfields(result_.get()) : 0; }
+    QString columnName(int column) const override {
+        return QString::fromUtf8(PQfname(result_.get(), column)).toUpper();
+    }
+    FieldType columnType(int column) const override {
+        return typeOfOid(PQftype(result_.get(), column));
+    }
+
+    core::Variant value(int column, FieldType type) const override {
+        PGresult* r = result_.get();
+        if (PQgetisnull(r, row_, column))
+            return core::Variant::null();
+        const Oid oid = PQftype(r, column);
+        const char* raw = PQgetvalue(r, row_, column);
+        const int length = PQgetlength(r, row_, column);
+        if (oid == kBytea) {
+            size_t size = 0;
+            unsigned char* bytes =
+                PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &size);
+            const QByteArray data(reinterpret_cast<const char*>(bytes),
+                                  static_cast<qsizetype>(size));
+            PQfreemem(bytes);
+            return core::Variant::fromBytes(data);
+        }
+        const QString text = QString::fromUtf8(raw, length);
+        const QChar decimal = state_.decimalCharacter();
+        if (isNumberOid(oid)) {
+            const double number = text.toDouble();
+            if (type == FieldType::String)
+                return core::Variant(detail::numberText(number, decimal));
+            return core::Variant(number);
+        }
+        if (oid == kBool)
+            return core::Variant(text == u"t" ? 1.0 : 0.0);
+        if (type == FieldType::DateTime) {
+            try {
+                return core::Variant(core::DateTime::fromIso(text));
+            } catch (const core::ConversionError&) {
+                return core::Variant(text);
+            }
+        }
+        if (type == FieldType::Float) {
+            if (const auto n = detail::parseNumber(text, decimal))
+                return core::Variant(*n);
+        }
+        return core::Variant(text);
+    }
+
+    int rowsAffected() const override {
+        if (!result_ || PQresultStatus(result_.get()) != PGRES_COMMAND_OK)
+            return 0;
+        return QByteArray(PQcmdTuples(result_.get())).toInt();
+    }
+
+private:
+    PGconn* conn_;
+    const SessionState& state_;
+    QString sql_;
+    std::atomic<qint64>& ddlCount_;
+    ResultPtr result_;
+    int rows_ = 0;
+    int row_ = -1;
+};
+
+detail::SqlType sqlTypeOf(const QByteArray& category, const QByteArray& typeName) {
+    if (typeName == "bytea")
+        return detail::SqlType::Blob;
+    if (category == "N")
+        return detail::SqlType::Number;
+    if (category == "S")
+        return detail::SqlType::Text;
+    if (category == "D")
+        return detail::SqlType::Date;
+    return detail::SqlType::Unknown;
+}
+
+/// The schema as the server's catalog describes it; cached by the context per connection.
+class PgCatalog final : public detail::Catalog {
+public:
+    PgCatalog(PGconn* conn, const std::atomic<qint64>& ddlCount)
+        : conn_(conn), ddlCount_(ddlCount) {}
+
+    std::optional<detail::TableInfo> table(const QString& name) override {
+        const qsizetype dot = name.indexOf(u'.');
+        const QByteArray schema = dot < 0 ? QByteArray() : name.left(dot).toUtf8();
+        const QByteArray object = (dot < 0 ? name : name.mid(dot + 1)).toUtf8();
+        const char* values[] = {object.constData(), schema.constData()};
+        static const char* const sql =
+            "SELECT a.attname, t.typcategory, t.typname FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
+            "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+            "WHERE c.relname = $1 AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+            "AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND (CASE WHEN $2 = '' THEN pg_catalog.pg_table_is_visible(c.oid) "
+            "ELSE n.nspname = $2 END) ORDER BY a.attnum";
+        ResultPtr r(PQexecParams(conn_, sql, 2, nullptr, values, nullptr, nullptr, 0));
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) == 0)
+            return std::nullopt;
+        detail::TableInfo info;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            info.columns << QString::fromUtf8(PQgetvalue(r.get(), i, 0)).toUpper();
+            info.types.push_back(sqlTypeOf(PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2)));
+        }
+        return info;
+    }
+
+    bool hasFunction(const QString& upperName) override {
+        const QByteArray name = upperName.toLower().toUtf8();
+        const char* values[] = {name.constData()};
+        ResultPtr r(PQexecParams(conn_,
+                                 "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.proname = $1 "
+                                 "AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1",
+                                 1, nullptr, values, nullptr, nullptr, 0));
+        return r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) > 0;
+    }
+
+    // DDL run on this connection forgets what was read; other sessions' DDL is not seen
+    // until then (the product's schema is fixed while it runs).
+    qint64 schemaVersion() override { return ddlCount_.load(); }
+
+private:
+    PGconn* conn_;
+    const std::atomic<qint64>& ddlCount_;
+};
+
+} // namespace
+
+PgDriver::PgDriver(pg_conn* conn) : conn_(conn) {}
+
+std::unique_ptr<PgDriver> PgDriver::open(const QString& conninfo, const QString& user,
+                                         const QString& password) {
+    const QByteArray info = conninfo.trimmed().toUtf8();
+    const QByteArray userUtf8 = user.toUtf8();
+    const QByteArray passwordUtf8 = password.toUtf8();
+    // Later entries win: the timeout is a default, the login given by the caller overrides the
+    // URI's. DateStyle ISO makes dates read back as the layer writes them.
+    std::vector<const char*> keys = {"connect_timeout", "dbname", "application_name", "options"};
+    std::vector<const char*> values = {kDefaultConnectTimeout, info.constData(), "varek",
+                                       "-c DateStyle=ISO,DMY -c client_encoding=UTF8 "
+                                       "-c search_path=public,ora"};
+    if (!userUtf8.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(userUtf8.constData());
+    }
+    if (!passwordUtf8.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(passwordUtf8.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        const QString reason = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
+        const bool needsPassword = conn && PQconnectionNeedsPassword(conn);
+        PQfinish(conn);
+        if (needsPassword || reason.contains(QLatin1String("authentication failed")) ||
+            reason.contains(QLatin1String("password")))
+            throw DatabaseError(
+                QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+        if (reason.contains(QLatin1String("Connection refused")) ||
+            reason.contains(QLatin1String("timeout expired")) ||
+            reason.contains(QLatin1String("No such file or directory")))
+            throw DatabaseError(QStringLiteral("ORA-12541: TNS:no listener (%1)").arg(reason));
+        throw DatabaseError(
+            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)")
+                .arg(reason));
+    }
+    // Server notices (a long alias cut to 63 characters) are not the user's business.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    std::unique_ptr<PgDriver> driver(new PgDriver(conn));
+    driver->state_.userName = QString::fromUtf8(PQuser(conn)).toUpper();
+    driver->context_ = std::make_unique<detail::Context>(
+        std::make_unique<PgCatalog>(conn, ddlCounter), detail::postgresDialect());
+    // The session's NLS settings, for the server-side functions.
+    const QByteArray format = driver->state_.nlsDateFormat.toUtf8();
+    const QByteArray numeric = driver->state_.nlsNumericCharacters.toUtf8();
+    const char* nls[] = {format.constData(), numeric.constData()};
+    ResultPtr r(PQexecParams(conn,
+                             "SELECT set_config('varek.nls_date_format', $1, false), "
+                             "set_config('varek.nls_numeric_characters', $2, false)",
+                             2, nullptr, nls, nullptr, nullptr, 0));
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throwResult(r.get(), conn);
+    return driver;
+}
+
+PgDriver::~PgDriver() {
+    context_.reset();
+    PQfinish(conn_);
+}
+
+Translation PgDriver::translate(const QString& oracleSql,
+                                const QMap<QString, BindType>& bindTypes) {
+    return detail::translate(*context_, oracleSql, bindTypes);
+}
+
+std::unique_ptr<Result> PgDriver::createResult(const QString& sql) {
+    return std::make_unique<PgResult>(conn_, state_, sql, ddlCounter);
+}
+
+void PgDriver::execute(const QString& sql) {
+    run(conn_, sql);
+    ++ddlCounter;
+}
+
+void PgDriver::beginUnit() {
+    unitOwnsTransaction_ = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    run(conn_,
+        unitOwnsTransaction_ ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ora_block"));
+}
+
+void PgDriver::commitUnit() {
+    run(conn_, unitOwnsTransaction_ ? QStringLiteral("COMMIT")
+                                    : QStringLiteral("RELEASE SAVEPOINT ora_block"));
+}
+
+void PgDriver::rollbackUnit() {
+    if (unitOwnsTransaction_) {
+        run(conn_, QStringLiteral("ROLLBACK"));
+        return;
+    }
+    run(conn_, QStringLiteral("ROLLBACK TO SAVEPOINT ora_block"));
+    run(conn_, QStringLiteral("RELEASE SAVEPOINT ora_block"));
+}
+
+} // namespace db

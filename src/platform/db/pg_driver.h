@@ -1,0 +1,52 @@
+#pragma once
+// The server backend: a libpq connection to PostgreSQL, translating through the server's
+// catalog and running the layer's functions server-side.
+
+#include "driver.h"
+#include "session_state.h"
+
+#include <memory>
+
+struct pg_conn;
+
+namespace db {
+
+namespace detail {
+class Context;
+}
+
+class PgDriver final : public Driver {
+public:
+    /// Connects to `conninfo` (a "postgresql://" URI or a key/value string) as `user` with
+    /// `password` when they are given (otherwise what the URI or the PG* environment says).
+    /// Raises DatabaseError: ORA-01017 for a login the server refuses, ORA-12541 when no
+    /// server answers, ORA-12154 otherwise. Never names the password.
+    static std::unique_ptr<PgDriver> open(const QString& conninfo, const QString& user,
+                                          const QString& password);
+    ~PgDriver() override;
+
+    pg_conn* handle() const { return conn_; }
+
+    Backend backend() const override { return Backend::PostgreSql; }
+    SessionState& state() override { return state_; }
+    Translation translate(const QString& oracleSql,
+                          const QMap<QString, BindType>& bindTypes) override;
+    std::unique_ptr<Result> createResult(const QString& sql) override;
+    void beginUnit() override;
+    void commitUnit() override;
+    void rollbackUnit() override;
+
+    /// Runs SQL text of the server's own dialect without binds (scripts, DDL). Raises
+    /// DatabaseError with the server's error as an Oracle-style message.
+    void execute(const QString& sql);
+
+private:
+    explicit PgDriver(pg_conn* conn);
+
+    pg_conn* conn_;
+    SessionState state_;
+    std::unique_ptr<detail::Context> context_;
+    bool unitOwnsTransaction_ = false;
+};
+
+} // namespace db

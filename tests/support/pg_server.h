@@ -1,0 +1,62 @@
+#pragma once
+// Tests on both backends: the backend parameter, and a scratch database on the PostgreSQL
+// server that the PG* environment names (scripts/test.sh starts a throwaway one).
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+struct pg_conn;
+
+namespace testpg {
+
+enum class Backend { Sqlite, PostgreSql };
+
+/// "Sqlite" or "PostgreSql", for the names of parametrised tests.
+std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+
+/// Both backends, for INSTANTIATE_TEST_SUITE_P.
+inline auto backends() {
+    return ::testing::Values(Backend::Sqlite, Backend::PostgreSql);
+}
+
+/// A database of this test process on the server, made on first use and dropped when the
+/// process ends, with the layer's server functions installed and the login role "tester"
+/// (password "secret") allowed in.
+class ServerDatabase {
+public:
+    /// The process's database; nullptr when no server is reachable, with the reason in
+    /// `reason`.
+    static ServerDatabase* get(QString* reason);
+    ~ServerDatabase();
+
+    /// What `SERVER NAME` holds to reach it (a libpq key/value string; host, port and the
+    /// administrator come from the PG* environment).
+    QString serverName() const;
+    /// Runs SQL as the administrator; the server's error message, empty on success.
+    QString exec(const QString& sql);
+
+private:
+    ServerDatabase(QString name, pg_conn* admin);
+
+    QString name_;
+    pg_conn* admin_;
+};
+
+/// Whether a server is required (VAREK_REQUIRE_POSTGRES=1, as scripts/test.sh sets): then a
+/// missing server fails the PostgreSQL tests instead of skipping them.
+bool serverRequired();
+
+} // namespace testpg
+
+/// In a fixture's SetUp: the scratch server database, or the test skipped (failed when a
+/// server is required) with the reason.
+#define VAREK_SERVER_DATABASE_OR_SKIP(var)                                                         \
+    QString var##Reason;                                                                           \
+    ::testpg::ServerDatabase* var = ::testpg::ServerDatabase::get(&var##Reason);                   \
+    if (!var) {                                                                                    \
+        if (::testpg::serverRequired())                                                            \
+            FAIL() << "PostgreSQL server required: " << var##Reason.toStdString();                 \
+        GTEST_SKIP() << "no PostgreSQL server: " << var##Reason.toStdString();                     \
+    }
