@@ -39,6 +39,32 @@ TEST(GroupsTest, FooterFollowsEachGroupAndReadsItsLastRow) {
                                             "C", "4", "5", "6", "end C at 6"}));
 }
 
+// 21 groups of one 4 mm row and a 10 mm footer on a 284.3 mm page: the last row fits on the
+// first page, its footer does not.
+TEST(GroupsTest, FooterKeptWithLastRowTakesTheRowToTheNextPage) {
+    for (bool kept : {false, true}) {
+        QStringList keys;
+        for (int i = 0; i < 21; ++i)
+            keys << QString::number(100 + i);
+        auto rows = keyedRows(keys);
+        DataPipeline pipeline(*rows);
+        Report report;
+        report.pipeline = &pipeline;
+        report.addBand(BandKind::Detail, "detail", 4).add<DBText>("id", QRectF(0, 0, 20, 3), "KEY");
+        Group& group = report.addGroup("byKey", "KEY");
+        group.keepFooterWithLastRow = kept;
+        group.footer().height = 10;
+        group.footer().add<DBText>("foot", QRectF(0, 0, 20, 3), "KEY");
+
+        const auto pages = producePages(report);
+
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[1].textsOf("foot"), QStringList{"120"});
+        EXPECT_EQ(pages[1].textsOf("id"), kept ? QStringList{"120"} : QStringList{}) << kept;
+        EXPECT_EQ(pages[0].textsOf("id").size(), kept ? 20 : 21);
+    }
+}
+
 TEST(GroupsTest, OuterBreakClosesInnerGroupsInnermostFirst) {
     // Note 2 keeps CFOP 6102 of note 1: only the outer key changes, both groups break.
     auto rows = noteRows({{1, 5102}, {1, 5102}, {1, 6102}, {2, 6102}, {3, 1102}});
