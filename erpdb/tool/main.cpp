@@ -5,6 +5,7 @@
 #include "version/version.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 #include <functional>
 #include <map>
 
@@ -28,9 +29,22 @@ VAREK_ROLE_PASSWORD (the role's password), VAREK_DB_USER and VAREK_DB_PASSWORD (
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
     using erpdb::tool::printError;
     using erpdb::tool::printLine;
+    // A file name in another encoding would be written, and reported, with replacement
+    // characters in place of its bytes.
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString argument = utf8(QByteArrayView(argv[i]));
+        if (utf8.hasError()) {
+            printError(QStringLiteral("erpdb: argument %1 (%2) is not valid UTF-8; erpdb takes "
+                                      "file names in UTF-8 only.")
+                           .arg(i)
+                           .arg(argument));
+            return 2;
+        }
+    }
+    QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") ||
         args.first() == QLatin1String("-h")) {
         (args.isEmpty() ? printError : printLine)(QString::fromUtf8(kUsage));

@@ -1,5 +1,6 @@
 // The erpdb program end to end: create, seed, import, sql.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -92,6 +93,20 @@ TEST_F(Tool, CreatesSeedsImportsAndQueries) {
         {QStringLiteral("sql"), db, QStringLiteral("select 1 from dual")}, QStringLiteral("WRONG"));
     EXPECT_NE(wrongRole.exitCode, 0);
     EXPECT_TRUE(wrongRole.err.contains(QStringLiteral("ORA-01979"))) << wrongRole.err.toStdString();
+}
+
+// A file name in another encoding is refused, never written under a look-alike name.
+TEST_F(Tool, RefusesAFileNameThatIsNotUtf8) {
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" create \"$(printf 'relat\\363rio.db')\""),
+                   QCoreApplication::applicationDirPath() + QStringLiteral("/erpdb")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("not valid UTF-8"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(Tool, ExplainsItsCommands) {

@@ -132,8 +132,11 @@ TEST_F(BatchFaults, AFaultInsideThePluginEndsWithAMessageAndAFailure) {
                   SQLITE_OK);
         sqlite3_close(connection);
     }
-    const QString damaged = copyOfDemo(work.filePath(QStringLiteral("damaged")));
-    damageTable(damaged, "VAREK_MAT.NOTA_ENTRADA");
+    // Damaged pages read when the window opens (its company list), and when the report runs.
+    const QString damagedCompanies = copyOfDemo(work.filePath(QStringLiteral("companies")));
+    damageTable(damagedCompanies, "VAREK_FIS.EMPRESA");
+    const QString damagedNotes = copyOfDemo(work.filePath(QStringLiteral("notes")));
+    damageTable(damagedNotes, "VAREK_MAT.NOTA_ENTRADA");
 
     const struct {
         const char* what;
@@ -144,7 +147,10 @@ TEST_F(BatchFaults, AFaultInsideThePluginEndsWithAMessageAndAFailure) {
         {"a binary translation file", copyOfDemo(work.filePath(QStringLiteral("good"))), program,
          "traducaodevexpress.ini"},
         {"a dropped view", noView, binary(QStringLiteral("erp-host")), "ORA-00942"},
-        {"a damaged page", damaged, binary(QStringLiteral("erp-host")), "malformed"},
+        {"a damaged page of the companies", damagedCompanies, binary(QStringLiteral("erp-host")),
+         "malformed"},
+        {"a damaged page of the notes", damagedNotes, binary(QStringLiteral("erp-host")),
+         "malformed"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = batch(c.database, {}, c.program);
