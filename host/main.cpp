@@ -6,6 +6,7 @@
 #include "options.h"
 #include "platform/core/errors.h"
 #include "plugin.h"
+#include "session_settings.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -22,26 +23,12 @@ bool hasDisplay() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-frame::DeploymentSettings sessionSettings(const host::Options& options) {
-    frame::DeploymentSettings settings;
-    if (options.database.isEmpty()) {
-        const host::DemoDatabase demo = host::ensureDemoDatabase(host::defaultDataFolder());
-        settings = frame::DeploymentSettings::read(demo.settingsFile);
-        settings.serverName = demo.path;
-    } else {
-        settings = frame::DeploymentSettings::read({});
-        settings.serverName = options.database;
-    }
-    if (!options.user.isEmpty())
-        settings.userName = options.user;
-    return settings;
-}
-
 int run(const host::Options& options) {
-    host::HostSession session({sessionSettings(options), options.language,
-                               options.batch && options.batch->company != 0
-                                   ? static_cast<int>(options.batch->company)
-                                   : options.company});
+    host::HostSession session(
+        {host::sessionSettings(options.database, options.user, host::defaultDataFolder()),
+         options.language,
+         options.batch && options.batch->company != 0 ? static_cast<int>(options.batch->company)
+                                                      : options.company});
     const host::Plugin plugin(options.plugin.isEmpty() ? host::Plugin::defaultPath()
                                                        : options.plugin);
     plugin.dbSync(session.handle());
