@@ -20,6 +20,9 @@ struct DemoDatabase {
 /// when missing. A failed creation leaves nothing behind; raises core::Error.
 DemoDatabase ensureDemoDatabase(const QString& folder);
 
+/// The demo database's own settings, read from its settings file alone.
+frame::DeploymentSettings demoSettings(const DemoDatabase& demo);
+
 /// The user's data folder of erp-host.
 QString defaultDataFolder();
 

@@ -8,6 +8,7 @@
 #include "platform/db/session.h"
 
 #include <QFileInfo>
+#include <cstdio>
 
 namespace host {
 
@@ -23,6 +24,9 @@ HostSession::HostSession(const SessionOptions& options) : settings_(options.sett
             QStringLiteral("The database %1 does not exist.").arg(settings_.serverName));
     if (!erpdb::isErpDatabaseFile(settings_.serverName))
         throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(settings_.serverName));
+    const QString shared = erpdb::sharedFileWarning(settings_.serverName);
+    if (!shared.isEmpty())
+        std::fprintf(stderr, "erp-host: %s\n", qPrintable(shared));
     // SET ROLE takes no bind variable: only a plain identifier goes into its text.
     if (!frame::isValidRolePassword(settings_.rolePassword))
         throw core::Error(

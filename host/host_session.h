@@ -23,8 +23,9 @@ struct SessionOptions {
 class HostSession {
 public:
     /// Opens the connection in the session "Default" (the ERP database's server side
-    /// installed), enables the role, applies the NLS settings, sets the current company and
-    /// stages the parameters for the plug-in. Raises core::Error / db::DatabaseError.
+    /// installed; a warning on stderr when other users can read the file), enables the role,
+    /// applies the NLS settings, sets the current company and stages the parameters for the
+    /// plug-in. Raises core::Error / db::DatabaseError.
     explicit HostSession(const SessionOptions& options);
     ~HostSession();
     HostSession(const HostSession&) = delete;

@@ -9,6 +9,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/unattended.h"
 #include "plugin.h"
+#include "session_settings.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -37,21 +38,6 @@ bool noPersonCanAnswer(int argc, char** argv) {
     return !hasDisplay() || platform.startsWith("offscreen") || platform.startsWith("minimal");
 }
 
-frame::DeploymentSettings sessionSettings(const host::Options& options) {
-    frame::DeploymentSettings settings;
-    if (options.database.isEmpty()) {
-        const host::DemoDatabase demo = host::ensureDemoDatabase(host::defaultDataFolder());
-        settings = frame::DeploymentSettings::read(demo.settingsFile);
-        settings.serverName = demo.path;
-    } else {
-        settings = frame::DeploymentSettings::read({});
-        settings.serverName = options.database;
-    }
-    if (!options.user.isEmpty())
-        settings.userName = options.user;
-    return settings;
-}
-
 // The files a PDF must never replace: the database with its journal files, and the plug-in.
 QStringList keptFiles(const QString& database, const QString& plugin) {
     QStringList kept{database, plugin};
@@ -61,7 +47,8 @@ QStringList keptFiles(const QString& database, const QString& plugin) {
 }
 
 int run(const host::Options& options) {
-    const frame::DeploymentSettings settings = sessionSettings(options);
+    const frame::DeploymentSettings settings =
+        host::sessionSettings(options.database, options.user, host::defaultDataFolder());
     const QString pluginPath =
         options.plugin.isEmpty() ? host::Plugin::defaultPath() : options.plugin;
     if (options.batch)

@@ -115,20 +115,21 @@ ParseResult parseOptions(const QStringList& arguments) {
         "Opens the report \"Conferência Analítica das Entradas\" from the plug-in "
         "R50217_QX40661 over an ERP database session, as the ERP host does.\n"
         "Secrets come from the environment: VAREK_DB_PASSWORD (the login's password) and "
-        "VAREK_ROLE_PASSWORD (the role's); the demo database keeps its own in its settings "
-        "file."));
+        "VAREK_ROLE_PASSWORD (the role's); the demo database uses only its own, kept in its "
+        "settings file."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Shows the version and the commit."));
     const QCommandLineOption db(
         QStringLiteral("db"),
-        QStringLiteral("The ERP database file (default: the demo database, created and seeded "
-                       "on first run in the user's data folder)."),
+        QStringLiteral("The ERP database file (default: VAREK_DB_SERVER, else the demo "
+                       "database, created and seeded on first run in the user's data folder)."),
         QStringLiteral("PATH"));
     const QCommandLineOption user(
         QStringLiteral("user"),
-        QStringLiteral("The database login (default: VAREK_DB_USER, else the demo account)."),
+        QStringLiteral("The database login (default: VAREK_DB_USER, else VAREK; the demo "
+                       "database's own account on the demo)."),
         QStringLiteral("NAME"));
     const QCommandLineOption language(
         QStringLiteral("language"),

@@ -27,9 +27,10 @@ struct BatchRequest {
 };
 
 struct Options {
-    /// The ERP database file; empty: the demo database in the user's data folder.
+    /// The ERP database file; empty: VAREK_DB_SERVER, else the demo database in the user's
+    /// data folder.
     QString database;
-    /// The login; empty: VAREK_DB_USER, else the demo database's account.
+    /// The login; empty: VAREK_DB_USER, else VAREK (the demo database: its own account).
     QString user;
     int language = 1;
     int company = 1;

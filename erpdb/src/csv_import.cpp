@@ -4,6 +4,7 @@
 #include "erpdb/csv_import.h"
 
 #include "nls.h"
+#include "number_column.h"
 #include "platform/core/errors.h"
 #include "sqlite_util.h"
 
@@ -20,8 +21,9 @@ namespace {
 
 struct Column {
     QString name;
-    QString type;      // declared type, upper case
-    int maxLength = 0; // VARCHAR2(n) / CHAR(n); 0 when unbounded
+    QString type;                       // declared type, upper case
+    int maxLength = 0;                  // VARCHAR2(n) / CHAR(n); 0 when unbounded
+    std::optional<NumberColumn> number; // precision and scale of a NUMBER column
 };
 
 /// An error at a place of the file (line, and column when known).
@@ -38,7 +40,8 @@ std::vector<Column> tableColumns(sqlite3* connection, const QString& quoted) {
     while (info.step()) {
         if (info.integer(6) != 0) // generated column
             continue;
-        Column column{info.text(1).toUpper(), info.text(2).toUpper(), 0};
+        Column column{info.text(1).toUpper(), info.text(2).toUpper(), 0,
+                      numberColumn(info.text(2))};
         const auto m = length.match(column.type);
         if (m.hasMatch())
             column.maxLength = m.captured(1).toInt();
@@ -62,8 +65,13 @@ QVariant convert(const Column& column, const QByteArray& raw) {
     // Other encodings are refused rather than stored with replacement characters.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(raw);
-    if (utf8.hasError() && column.type != QLatin1String("BLOB"))
-        throw core::ConversionError(QStringLiteral("the value is not UTF-8 text"));
+    if (column.type != QLatin1String("BLOB")) {
+        if (utf8.hasError())
+            throw core::ConversionError(QStringLiteral("the value is not UTF-8 text"));
+        // Oracle's text ends at no NUL; SQLite would keep one inside and readers would cut there.
+        if (raw.contains('\0'))
+            throw core::ConversionError(QStringLiteral("the value holds a NUL character"));
+    }
     if (text.isEmpty())
         return {};
     if (column.type.startsWith(QLatin1String("DATE"))) {
@@ -75,12 +83,15 @@ QVariant convert(const Column& column, const QByteArray& raw) {
     }
     if (column.type.startsWith(QLatin1String("NUMBER")) ||
         column.type.startsWith(QLatin1String("INT"))) {
-        auto number = nls::toNumber(text, QLatin1Char('.'));
+        auto number = nls::toDecimalText(text, QLatin1Char('.'));
         if (!number)
-            number = nls::toNumber(text, QLatin1Char(','));
-        if (!number)
+            number = nls::toDecimalText(text, QLatin1Char(','));
+        if (number && column.number)
+            number = fitNumber(*number, *column.number);
+        const auto value = number ? nls::numberValue(*number) : std::nullopt;
+        if (!value)
             throw core::ConversionError(QStringLiteral("'%1' is not a valid number").arg(text));
-        return *number;
+        return *value;
     }
     if (column.type == QLatin1String("BLOB")) {
         const auto decoded =

@@ -1,14 +1,21 @@
 // Creation of the database file, its accounts and its settings.
 #include "embedded_sql.h"
 #include "erpdb/erpdb.h"
+#include "internal.h"
 #include "passwords.h"
 #include "platform/core/errors.h"
 #include "sqlite_util.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace erpdb {
 
@@ -49,10 +56,34 @@ void setUser(sqlite3* connection, const QString& userName, const QString& passwo
         .run();
 }
 
+bool isValidRolePassword(const QString& password) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return plain.match(password).hasMatch();
+}
+
 void setRolePassword(sqlite3* connection, const QString& role, const QString& password) {
     if (password.isEmpty())
         throw core::Error(QStringLiteral("The role %1 needs a password.").arg(role));
+    if (!isValidRolePassword(password))
+        throw core::Error(QStringLiteral("The password of the role %1 may hold letters, digits "
+                                         "and '_' only.")
+                              .arg(role));
     setSetting(connection, rolePasswordSetting(role), passwords::hash(password));
+}
+
+bool isRolePassword(sqlite3* connection, const QString& role, const QString& password) {
+    return passwords::verify(password, rolePasswordHash(connection, role));
+}
+
+QString sharedFileWarning(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 ||
+        (info.st_mode & (S_IROTH | S_IWOTH)) == 0)
+        return {};
+    return QStringLiteral("warning: other users can %1 the database %2 (mode %3): make it private "
+                          "with chmod 600, or share it with a group on purpose (chmod 660).")
+        .arg((info.st_mode & S_IWOTH) ? QStringLiteral("read and write") : QStringLiteral("read"),
+             path, QString::number(info.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0')));
 }
 
 QString setting(sqlite3* connection, const QString& name) {
@@ -77,9 +108,19 @@ void createDatabase(const QString& path, const CreateOptions& options) {
     if (options.rolePassword.isEmpty() || options.userPassword.isEmpty())
         throw core::Error(QStringLiteral("A new database needs the role password and the first "
                                          "account's password."));
+    if (!isValidRolePassword(options.rolePassword))
+        throw core::Error(QStringLiteral("The role password may hold letters, digits and '_' "
+                                         "only."));
+    // The file is made private before SQLite writes to it, whatever the umask; SQLite gives its
+    // -wal and -shm files the database file's mode.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw core::Error(QStringLiteral("Cannot create %1: %2")
+                              .arg(path, QString::fromLocal8Bit(strerror(errno))));
+    ::close(fd);
     sqlite3* connection = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &connection, SQLITE_OPEN_READWRITE, nullptr);
     try {
         if (rc != SQLITE_OK)
             sql::fail(connection, QStringLiteral("Cannot create %1").arg(path));

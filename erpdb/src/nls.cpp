@@ -117,37 +117,45 @@ std::optional<QString> toIsoDate(const QString& input, const QString& format) {
     return isoText(p);
 }
 
-std::optional<QVariant> toNumber(const QString& input, QChar decimal) {
+std::optional<DecimalText> toDecimalText(const QString& input, QChar decimal) {
     const QString text = input.trimmed();
     qsizetype i = 0;
-    bool negative = false;
+    DecimalText number;
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    QString digits;
-    QString fraction;
+        number.negative = text[i++] == QLatin1Char('-');
     bool seenDecimal = false;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isDigit())
-            (seenDecimal ? fraction : digits).append(c);
+            (seenDecimal ? number.fraction : number.integer).append(c);
         else if (c == decimal && !seenDecimal)
             seenDecimal = true;
         else
             return std::nullopt;
     }
-    if (digits.isEmpty() && fraction.isEmpty())
+    if (number.integer.isEmpty() && number.fraction.isEmpty())
         return std::nullopt;
-    if (fraction.isEmpty() && digits.size() <= 18) {
-        const qint64 value = digits.toLongLong();
-        return QVariant(negative ? -value : value);
+    return number;
+}
+
+std::optional<QVariant> numberValue(const DecimalText& number) {
+    if (number.fraction.isEmpty() && number.integer.size() <= 18) {
+        const qint64 value = number.integer.toLongLong();
+        return QVariant(number.negative ? -value : value);
     }
+    const QString plain = (number.integer.isEmpty() ? QStringLiteral("0") : number.integer) +
+                          QLatin1Char('.') +
+                          (number.fraction.isEmpty() ? QStringLiteral("0") : number.fraction);
     bool ok = false;
-    const QString plain = (digits.isEmpty() ? QStringLiteral("0") : digits) + QLatin1Char('.') +
-                          (fraction.isEmpty() ? QStringLiteral("0") : fraction);
     const double value = plain.toDouble(&ok);
     if (!ok)
         return std::nullopt;
-    return QVariant(negative ? -value : value);
+    return QVariant(number.negative ? -value : value);
+}
+
+std::optional<QVariant> toNumber(const QString& input, QChar decimal) {
+    const auto number = toDecimalText(input, decimal);
+    return number ? numberValue(*number) : std::nullopt;
 }
 
 } // namespace erpdb::nls

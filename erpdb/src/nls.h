@@ -13,6 +13,22 @@ namespace erpdb::nls {
 /// does not match or names an impossible date.
 std::optional<QString> toIsoDate(const QString& text, const QString& format);
 
+/// A number as written: its sign, integer digits and fraction digits.
+struct DecimalText {
+    bool negative = false;
+    QString integer;
+    QString fraction;
+};
+
+/// The digits of `text` written with `decimal` as the decimal character (an optional sign,
+/// digits, at most one decimal character; blanks around are ignored). Nothing when it is not
+/// a number.
+std::optional<DecimalText> toDecimalText(const QString& text, QChar decimal);
+
+/// The value to store: an integer when it has no fraction and fits, else a double; nothing
+/// when a double cannot hold it.
+std::optional<QVariant> numberValue(const DecimalText& number);
+
 /// The number written in `text` with `decimal` as the decimal character (an optional sign,
 /// digits, at most one decimal character; blanks around are ignored): an integer when it
 /// has no fraction, else a double. Nothing when it is not a number.

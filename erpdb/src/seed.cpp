@@ -95,6 +95,12 @@ const int kIcmsRates[] = {4, 7, 12, 17, 18};
 const int kIpiRates[] = {5, 10, 15};
 
 constexpr int kCompanies = 4;
+// Far more than any demonstration or benchmark needs; a larger count would hold one
+// transaction open for hours.
+constexpr qint64 kMaxNotes = 10'000'000;
+constexpr qint64 kMaxSuppliers = 1'000'000;
+const QDate kFirstDate(1, 1, 1);
+const QDate kLastDate(9999, 12, 31);
 constexpr qint64 kCustomerBase = 500000;
 
 double money(qint64 cents) {
@@ -358,8 +364,9 @@ void Generator::note(qint64 key) {
     const bool fromCustomer = origin == 'D' || random_.percent(4);
     const qint64 days = options_.from.daysTo(options_.to);
     const QDate book = options_.from.addDays(random_.below(days + 1));
-    const QDate entry = book.addDays(-random_.below(4));
-    const QDate created = entry.addDays(random_.below(2));
+    // Kept within the dates that Oracle and the ISO storage text can hold.
+    const QDate entry = std::max(book.addDays(-random_.below(4)), kFirstDate);
+    const QDate created = std::min(entry.addDays(random_.below(2)), kLastDate);
 
     // One CFOP mostly, sometimes two or three; now and then one that is no longer active.
     const int cfopCount = random_.percent(80) ? 1 : random_.percent(85) ? 2 : 3;
@@ -442,20 +449,25 @@ void Generator::note(qint64 key) {
 } // namespace
 
 SeedCounts seed(sqlite3* connection, const SeedOptions& options) {
-    if (options.notes < 0)
-        throw core::Error(QStringLiteral("The number of notes cannot be negative."));
-    if (options.suppliers < 0)
-        throw core::Error(QStringLiteral("The number of suppliers cannot be negative."));
-    if (!options.from.isValid() || !options.to.isValid() || options.from > options.to)
+    if (options.notes < 0 || options.notes > kMaxNotes)
+        throw core::Error(
+            QStringLiteral("The number of notes must lie between 0 and %L1.").arg(kMaxNotes));
+    if (options.suppliers < 0 || options.suppliers > kMaxSuppliers)
+        throw core::Error(QStringLiteral("The number of suppliers must lie between 0 and %L1.")
+                              .arg(kMaxSuppliers));
+    if (!options.from.isValid() || !options.to.isValid() || options.from > options.to ||
+        options.from < kFirstDate || options.to > kLastDate)
         throw core::Error(QStringLiteral("The period of the notes is not valid."));
+    sql::exec(connection, QStringLiteral("PRAGMA cache_size = -131072"));
+    // The check runs under the write lock: a second seed at the same time waits for the first
+    // and then finds its data.
+    sql::Transaction transaction(connection);
     {
         sql::Statement existing(connection,
                                 QStringLiteral("SELECT 1 FROM \"VAREK_FIS.EMPRESA\" LIMIT 1"));
         if (existing.step())
             throw core::Error(QStringLiteral("The database already holds data; seed a new one."));
     }
-    sql::exec(connection, QStringLiteral("PRAGMA cache_size = -131072"));
-    sql::Transaction transaction(connection);
     Generator generator(connection, options);
     const SeedCounts counts = generator.run();
     transaction.commit();

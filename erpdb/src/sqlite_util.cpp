@@ -2,11 +2,26 @@
 
 #include "platform/core/errors.h"
 
+#include <cerrno>
+
 namespace erpdb::sql {
 
+namespace {
+
+// SQLite reports a full disk as "database or disk is full", or as an I/O error when the shared
+// memory file cannot grow; the user's words for both are the system's.
+QString describe(sqlite3* connection, const QString& message) {
+    if (sqlite3_extended_errcode(connection) == SQLITE_FULL ||
+        sqlite3_system_errno(connection) == ENOSPC)
+        return QStringLiteral("no space left on device");
+    return message;
+}
+
+} // namespace
+
 void fail(sqlite3* connection, const QString& context) {
-    throw core::Error(
-        QStringLiteral("%1: %2").arg(context, QString::fromUtf8(sqlite3_errmsg(connection))));
+    throw core::Error(QStringLiteral("%1: %2").arg(
+        context, describe(connection, QString::fromUtf8(sqlite3_errmsg(connection)))));
 }
 
 void exec(sqlite3* connection, const QString& sql) {
@@ -14,7 +29,7 @@ void exec(sqlite3* connection, const QString& sql) {
     if (sqlite3_exec(connection, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "unknown error");
         sqlite3_free(error);
-        throw core::Error(message);
+        throw core::Error(describe(connection, message));
     }
 }
 

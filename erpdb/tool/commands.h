@@ -11,5 +11,6 @@ int seedCommand(const QStringList& args);
 int importCommand(const QStringList& args);
 int sqlCommand(const QStringList& args);
 int userCommand(const QStringList& args);
+int rolePasswordCommand(const QStringList& args);
 
 } // namespace erpdb::tool

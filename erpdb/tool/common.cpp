@@ -16,6 +16,7 @@ RawConnection openExisting(const QString& path) {
             QStringLiteral("%1 does not exist (create it with: erpdb create %1).").arg(path));
     if (!isErpDatabaseFile(path))
         throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(path));
+    warnIfShared(path);
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
@@ -51,6 +52,15 @@ QDate parseDate(const QString& text, const QString& option) {
         throw core::Error(
             QStringLiteral("--%1: '%2' is not a date (dd/mm/yyyy).").arg(option, text));
     return date;
+}
+
+void warnIfShared(const QString& path) {
+    static QStringList warned;
+    const QString warning = sharedFileWarning(path);
+    if (warning.isEmpty() || warned.contains(path))
+        return;
+    warned << path;
+    printError(QStringLiteral("erpdb: ") + warning);
 }
 
 void printError(const QString& message) {

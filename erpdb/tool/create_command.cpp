@@ -23,7 +23,7 @@ int createCommand(const QStringList& args) {
     }
     CreateOptions options;
     options.rolePassword = qEnvironmentVariable(kRolePasswordVar);
-    options.userName = qEnvironmentVariable(kUserVar, QStringLiteral("VAREK"));
+    options.userName = qEnvironmentVariable(kUserVar, QString::fromLatin1(kDefaultUser));
     options.userPassword = qEnvironmentVariable(kPasswordVar);
     if (options.rolePassword.isEmpty() || options.userPassword.isEmpty())
         throw core::Error(

@@ -21,9 +21,11 @@ Commands:
   import PATH TABLE FILE.csv        import CSV rows into a table (all or nothing)
   sql PATH [options] STATEMENT...   run Oracle-dialect statements in one session
   user PATH NAME                    create an account or change its password
+  role-password PATH                change the password of the role VAREK_USER
 
 "erpdb COMMAND --help" describes each command. Secrets come from the environment:
-VAREK_ROLE_PASSWORD (the role's password), VAREK_DB_USER and VAREK_DB_PASSWORD (the login).)";
+VAREK_ROLE_PASSWORD (the role's password), VAREK_DB_USER and VAREK_DB_PASSWORD (the login),
+VAREK_NEW_ROLE_PASSWORD (for role-password).)";
 
 } // namespace
 
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("import"), erpdb::tool::importCommand},
         {QStringLiteral("sql"), erpdb::tool::sqlCommand},
         {QStringLiteral("user"), erpdb::tool::userCommand},
+        {QStringLiteral("role-password"), erpdb::tool::rolePasswordCommand},
     };
     const QString name = args.takeFirst();
     const auto command = commands.find(name);

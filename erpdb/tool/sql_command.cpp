@@ -113,10 +113,18 @@ QString csvField(const QString& text) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-void printRows(db::Query& query, bool csv) {
+enum class Output { Table, Csv, CsvWithoutHeader };
+
+void printRows(db::Query& query, Output output) {
+    const bool csv = output != Output::Table;
     QStringList header;
     for (int i = 0; i < query.fieldCount(); ++i)
         header << query.field(i).fieldName();
+    if (output == Output::Csv) {
+        QStringList names = header;
+        std::transform(names.begin(), names.end(), names.begin(), csvField);
+        printLine(names.join(QLatin1Char(',')));
+    }
     std::vector<QStringList> rows;
     for (query.first(); !query.eof(); query.next()) {
         QStringList row;
@@ -153,7 +161,8 @@ void printRows(db::Query& query, bool csv) {
     printLine(QStringLiteral("(%1 row%2)").arg(rows.size()).arg(rows.size() == 1 ? "" : "s"));
 }
 
-void run(db::Database& database, const QString& sql, const std::vector<Bind>& binds, bool csv) {
+void run(db::Database& database, const QString& sql, const std::vector<Bind>& binds,
+         Output output) {
     db::Query query;
     query.setDatabaseName(database.databaseName());
     query.setSqlText(sql);
@@ -174,10 +183,10 @@ void run(db::Database& database, const QString& sql, const std::vector<Bind>& bi
                     [](const db::TranslatedStatement& s) { return s.returnsRows; });
     if (returnsRows) {
         query.open();
-        printRows(query, csv);
+        printRows(query, output);
     } else {
         query.execSql();
-        if (!csv)
+        if (output == Output::Table)
             printLine(QStringLiteral("(%1 row%2 affected)")
                           .arg(query.rowsAffected())
                           .arg(query.rowsAffected() == 1 ? "" : "s"));
@@ -188,10 +197,9 @@ void run(db::Database& database, const QString& sql, const std::vector<Bind>& bi
 // plain identifier may.
 QString rolePassword() {
     const QString password = qEnvironmentVariable(kRolePasswordVar);
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_#$]+$"));
-    if (!plain.match(password).hasMatch())
+    if (!isValidRolePassword(password))
         throw core::Error(
-            QStringLiteral("set %1 (letters and digits) in the environment, or use --raw.")
+            QStringLiteral("set %1 (letters, digits and '_') in the environment, or use --raw.")
                 .arg(QString::fromLatin1(kRolePasswordVar)));
     return password;
 }
@@ -227,7 +235,10 @@ int sqlCommand(const QStringList& args) {
         QStringLiteral(
             "A parameter value: NAME=num:1,5 | int:3 | text:abc | date:dd/mm/yyyy | null."),
         QStringLiteral("NAME=TYPE:VALUE"));
-    const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Print rows as CSV."));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("Print rows as CSV, the column names first."));
+    const QCommandLineOption noHeader(QStringLiteral("no-header"),
+                                      QStringLiteral("With --csv: leave out the column names."));
     const QCommandLineOption raw(QStringLiteral("raw"),
                                  QStringLiteral("Do not prepare the session (no role)."));
     const QCommandLineOption company(QStringLiteral("company"),
@@ -237,7 +248,7 @@ int sqlCommand(const QStringList& args) {
                                   QStringLiteral("Read the statements from a file; a line "
                                                  "holding only / ends each one."),
                                   QStringLiteral("F"));
-    parser.addOptions({user, bind, csv, raw, company, file});
+    parser.addOptions({user, bind, csv, noHeader, raw, company, file});
     int exitCode = 0;
     if (!parseArguments(parser, args, QStringLiteral("sql"), exitCode))
         return exitCode;
@@ -246,6 +257,13 @@ int sqlCommand(const QStringList& args) {
         printError(parser.helpText());
         return 2;
     }
+    if (parser.isSet(noHeader) && !parser.isSet(csv)) {
+        printError(QStringLiteral("--no-header goes with --csv."));
+        return 2;
+    }
+    const Output output = !parser.isSet(csv)       ? Output::Table
+                          : parser.isSet(noHeader) ? Output::CsvWithoutHeader
+                                                   : Output::Csv;
     const QString path = positional.takeFirst();
     const QStringList statements =
         parser.isSet(file) ? statementsOfFile(parser.value(file)) : positional;
@@ -263,12 +281,12 @@ int sqlCommand(const QStringList& args) {
     installConnectionHook();
     db::Database database;
     database.setDatabaseName(QStringLiteral("Data_Base"));
-    database.setParams(
-        {QStringLiteral("SERVER NAME=") + path,
-         QStringLiteral("USER NAME=") +
-             (parser.isSet(user) ? parser.value(user)
-                                 : qEnvironmentVariable(kUserVar, QStringLiteral("VAREK"))),
-         QStringLiteral("PASSWORD=") + qEnvironmentVariable(kPasswordVar)});
+    database.setParams({QStringLiteral("SERVER NAME=") + path,
+                        QStringLiteral("USER NAME=") +
+                            (parser.isSet(user) ? parser.value(user)
+                                                : qEnvironmentVariable(
+                                                      kUserVar, QString::fromLatin1(kDefaultUser))),
+                        QStringLiteral("PASSWORD=") + qEnvironmentVariable(kPasswordVar)});
     try {
         database.open();
         if (!parser.isSet(raw)) {
@@ -280,7 +298,7 @@ int sqlCommand(const QStringList& args) {
                 QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(%1); END;").arg(companyCode));
         }
         for (const QString& statement : statements)
-            run(database, statement, binds, parser.isSet(csv));
+            run(database, statement, binds, output);
     } catch (const db::DatabaseError& e) {
         printError(e.message());
         return 1;

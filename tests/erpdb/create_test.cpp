@@ -1,6 +1,8 @@
 // Creating a database file: refuses to overwrite, keeps no password in the clear; the schema
 // checks the notes' codes.
+#include "erpdb/csv_import.h"
 #include "erpdb/erpdb.h"
+#include "erpdb/seed.h"
 #include "platform/core/errors.h"
 #include "sql_helpers.h"
 #include "support/erpdb_fixture.h"
@@ -8,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace erpdb::test {
 namespace {
@@ -38,6 +43,51 @@ TEST(Create, RefusesAnExistingFileAndMissingSecrets) {
     const qint64 size = QFileInfo(path).size();
     EXPECT_THROW(createDatabase(path, options), core::Error);
     EXPECT_EQ(QFileInfo(path).size(), size);
+}
+
+// The owner's alone under the usual umask, journals included, and still so after seeding and
+// importing; other users' access to a file brings a warning.
+TEST(Create, TheFileIsItsOwnersAloneAndStaysSo) {
+    const mode_t previous = ::umask(022);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("erp.db"));
+    CreateOptions options;
+    options.rolePassword = QStringLiteral("ROLE");
+    options.userPassword = QStringLiteral("USER");
+    createDatabase(path, options);
+    const auto mode = [](const QString& file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 0777
+                                                                       : 01000u;
+    };
+    EXPECT_EQ(mode(path), 0600u);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE,
+                                  nullptr),
+                  SQLITE_OK);
+        std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close);
+        SeedOptions few;
+        few.notes = 20;
+        seed(raw, few);
+        importCsv(raw, QStringLiteral("VAREK_FIN.CLIENTE"), "CODIGO_CLIENTE,RAZAO_SOCIAL\n9,A\n",
+                  QStringLiteral("c.csv"));
+        EXPECT_EQ(mode(path + QStringLiteral("-wal")), 0600u);
+        EXPECT_EQ(mode(path + QStringLiteral("-shm")), 0600u);
+    }
+    EXPECT_EQ(mode(path), 0600u);
+    ::umask(previous);
+    EXPECT_EQ(sharedFileWarning(path), QString());
+
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+    EXPECT_EQ(sharedFileWarning(path), QString()) << "a group shares it by choice";
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString warning = sharedFileWarning(path);
+    EXPECT_TRUE(warning.contains(path)) << qPrintable(warning);
+    EXPECT_TRUE(warning.contains(QStringLiteral("other users can read"))) << qPrintable(warning);
+    EXPECT_TRUE(warning.contains(QStringLiteral("0644"))) << qPrintable(warning);
 }
 
 TEST(Create, NotesAcceptOnlyKnownSituationsAndOrigins) {

@@ -123,8 +123,71 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2,JOS\xC9\n",
                 "dados.csv, line 3, column 2 (RAZAO_SOCIAL): the value is not UTF-8 text"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\nB\xFF\xFE\"\n",
-                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): the value is not UTF-8 text"}),
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): the value is not UTF-8 text"},
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n123456789012345,B\n",
+                "dados.csv, line 3, column 1 (CODIGO_CLIENTE): ORA-01438: value larger than "
+                "specified precision allowed for this column"},
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n999999999.5,A\n",
+                "dados.csv, line 2, column 1 (CODIGO_CLIENTE): ORA-01438: value larger than "
+                "specified precision allowed for this column"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Oracle rounds to the column's scale, half away from zero, and refuses integer digits beyond
+// precision - scale.
+TEST_F(CsvImport, NumbersTakeTheColumnsPrecisionAndScale) {
+    EXPECT_EQ(importError(QStringLiteral("VAREK_FIN.CLIENTE"),
+                          "CODIGO_CLIENTE,RAZAO_SOCIAL\n1.5,A\n-0.4,B\n\"7,49\",C\n"),
+              QString());
+    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT GROUP_CONCAT(CODIGO_CLIENTE || '=' || "
+                                                 "TYPEOF(CODIGO_CLIENTE), ' ') FROM (SELECT "
+                                                 "CODIGO_CLIENTE FROM \"VAREK_FIN.CLIENTE\" "
+                                                 "ORDER BY 1)")),
+              QVariant(QStringLiteral("0=integer 2=integer 7=integer")));
+    erp.exec(QStringLiteral("DELETE FROM \"VAREK_FIN.CLIENTE\""));
+    EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
+                          "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n1102.15,A,E\n-5102.05,B,S\n"
+                          "99999.94,C,E\n"),
+              QString());
+    EXPECT_EQ(
+        scalar(erp.admin(),
+               QStringLiteral("SELECT GROUP_CONCAT(CODIGO_NATUREZA_OPERACAO, ' ') FROM (SELECT "
+                              "CODIGO_NATUREZA_OPERACAO FROM \"VAREK_MAT.NATUREZA_OPERACAO\" "
+                              "ORDER BY 1)")),
+        QVariant(QStringLiteral("-5102.1 1102.2 99999.9")));
+    EXPECT_TRUE(importError(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
+                            "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n99999.95,D,E\n")
+                    .endsWith(QStringLiteral("ORA-01438: value larger than specified precision "
+                                             "allowed for this column")));
+    erp.addFailingPostingNote();
+    const QByteArray total = "SEQUENCIAL_NOTA_ENTRADA,NOTA_ENTRADA,CODIGO_EMPRESA,"
+                             "SEQUENCIAL_CATEGORIA_ENTRADA,DATA_CRIACAO,DATA_ENTRADA,DATA_LIVRO,"
+                             "VALOR_TOTAL\n";
+    EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"),
+                          total + "60,1,1,1,05/01/2026,05/01/2026,05/01/2026,"
+                                  "99999999999999999999999\n"),
+              QStringLiteral("dados.csv, line 2, column 8 (VALOR_TOTAL): ORA-01438: value larger "
+                             "than specified precision allowed for this column"));
+    EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"),
+                          total + "61,1,1,1,05/01/2026,05/01/2026,05/01/2026,"
+                                  "1234567890123.455\n"),
+              QString());
+    EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT printf('%.2f', VALOR_TOTAL) FROM "
+                                                 "\"VAREK_MAT.NOTA_ENTRADA\" WHERE "
+                                                 "SEQUENCIAL_NOTA_ENTRADA = 61")),
+              QVariant(QStringLiteral("1234567890123.46")));
+}
+
+TEST_F(CsvImport, TextWithANulCharacterIsRefusedByPlace) {
+    erp.exec(QStringLiteral("INSERT INTO \"VAREK_FIN.CLIENTE\" (CODIGO_CLIENTE, RAZAO_SOCIAL) "
+                            "VALUES (7, 'EXISTENTE')"));
+    const char text[] = "CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2,\"B\0C\"\n";
+    const QByteArray csv(text, sizeof text - 1);
+    ASSERT_EQ(csv.count('\0'), 1);
+    EXPECT_EQ(importError(QStringLiteral("VAREK_FIN.CLIENTE"), csv),
+              QStringLiteral("dados.csv, line 3, column 2 (RAZAO_SOCIAL): the value holds a NUL "
+                             "character"));
+    EXPECT_EQ(count("VAREK_FIN.CLIENTE"), QVariant(qint64(1)));
+}
 
 TEST_F(CsvImport, OnlyTablesOfTheErpSchema) {
     EXPECT_EQ(importError(QStringLiteral("ERPDB_USERS"), "USERNAME\nX\n"),

@@ -3,8 +3,13 @@
 #include "sql_helpers.h"
 #include "support/erpdb_fixture.h"
 
+#include <QFile>
 #include <QImage>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 namespace erpdb::test {
 namespace {
@@ -114,6 +119,19 @@ TEST(Seed, RefusesBadOptionsAndASecondRunWithoutWritingAnything) {
     SeedOptions negativeSuppliers = small(1);
     negativeSuppliers.suppliers = -1;
     EXPECT_THROW(erp.seed(negativeSuppliers), core::Error);
+    // Counts that would hold one transaction open for days are refused at once, by their limit.
+    SeedOptions huge = small(1);
+    huge.notes = 1000000000000;
+    try {
+        erp.seed(huge);
+        ADD_FAILURE() << "accepted a trillion notes";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("number of notes")))
+            << qPrintable(e.message());
+    }
+    SeedOptions hugeSuppliers = small(1);
+    hugeSuppliers.suppliers = 1000000000000;
+    EXPECT_THROW(erp.seed(hugeSuppliers), core::Error);
     EXPECT_EQ(scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_FIS.EMPRESA\"")),
               QVariant(qint64(0)));
     erp.seed(small(1));
@@ -121,6 +139,87 @@ TEST(Seed, RefusesBadOptionsAndASecondRunWithoutWritingAnything) {
     EXPECT_EQ(
         scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.NOTA_ENTRADA\"")),
         QVariant(qint64(600)));
+}
+
+// Periods at the first and the last day a DATE holds: the entry and creation dates around the
+// book date stay valid dates.
+TEST(Seed, EveryDateIsValidAtTheEdgesOfTheCalendar) {
+    for (const auto& [from, to] : {std::pair{QDate(1, 1, 1), QDate(1, 1, 2)},
+                                   std::pair{QDate(9999, 12, 30), QDate(9999, 12, 31)}}) {
+        ErpDatabase erp;
+        SeedOptions edge = small(3);
+        edge.notes = 300;
+        edge.from = from;
+        edge.to = to;
+        erp.seed(edge);
+        const QString valid = QStringLiteral(
+            "(%1 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' "
+            "AND datetime(%1) = %1)");
+        EXPECT_EQ(
+            scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.NOTA_ENTRADA\" "
+                                               "WHERE NOT (%1 AND %2 AND %3)")
+                                    .arg(valid.arg(QStringLiteral("DATA_CRIACAO")),
+                                         valid.arg(QStringLiteral("DATA_ENTRADA")),
+                                         valid.arg(QStringLiteral("DATA_LIVRO")))),
+            QVariant(qint64(0)))
+            << qPrintable(from.toString(Qt::ISODate));
+    }
+}
+
+// A second seed while the first is still writing waits for it, then finds its data.
+TEST(Seed, ASecondSeedAtTheSameTimeFindsTheFirstsData) {
+    ErpDatabase erp;
+    sqlite3* second = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(erp.path()).constData(), &second,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(second, sqlite3_close);
+    // The first seed holds its transaction open until the second has been kept waiting.
+    std::promise<void> waited;
+    std::future<void> waitedFuture = waited.get_future();
+    bool told = false;
+    SeedOptions first = small(1);
+    first.notes = 10;
+    std::promise<void> writing;
+    first.progress = [&](std::int64_t done, std::int64_t total) {
+        if (done != total)
+            return;
+        writing.set_value();
+        waitedFuture.wait_for(std::chrono::seconds(20));
+    };
+    std::thread writer([&] { erp.seed(first); });
+    struct Busy {
+        std::promise<void>* waited;
+        bool* told;
+    } busy{&waited, &told};
+    sqlite3_busy_handler(
+        second,
+        [](void* data, int) {
+            auto* b = static_cast<Busy*>(data);
+            if (!*b->told) {
+                *b->told = true;
+                b->waited->set_value();
+            }
+            sqlite3_sleep(10);
+            return 1;
+        },
+        &busy);
+    writing.get_future().wait();
+    QString error;
+    try {
+        SeedOptions again = small(2);
+        again.notes = 10;
+        seed(second, again);
+    } catch (const core::Error& e) {
+        error = e.message();
+    }
+    if (!told)
+        waited.set_value();
+    writer.join();
+    EXPECT_EQ(error, QStringLiteral("The database already holds data; seed a new one."));
+    EXPECT_EQ(
+        scalar(erp.admin(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.NOTA_ENTRADA\"")),
+        QVariant(qint64(10)));
 }
 
 TEST(Seed, SupplierCountScalesWithTheNotesUnlessGiven) {

@@ -73,15 +73,19 @@ TEST_F(Tool, CreatesSeedsImportsAndQueries) {
                    "select razao_social from varek_fin.cliente where codigo_cliente = :codigo"),
                QStringLiteral("select count(*) n from varek_mat.nota_entrada")});
     EXPECT_EQ(rows.exitCode, 0) << rows.err.toStdString();
-    EXPECT_EQ(rows.out, QStringLiteral("\"NOVO, CLIENTE\"\n300\n"));
+    EXPECT_EQ(rows.out, QStringLiteral("RAZAO_SOCIAL\n\"NOVO, CLIENTE\"\nN\n300\n"));
+    const Result bare =
+        erpdb({QStringLiteral("sql"), db, QStringLiteral("--csv"), QStringLiteral("--no-header"),
+               QStringLiteral("select count(*) n from varek_mat.nota_entrada")});
+    EXPECT_EQ(bare.out, QStringLiteral("300\n")) << bare.err.toStdString();
 
     // Rows staged in the session are seen by the statements after them.
     const QString script =
         file(QStringLiteral("script.sql"),
              "INSERT INTO VAREK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1102)\n/\n"
              "select count(*) from varek.clausula_in where chave = 1\n/\n");
-    const Result staged = erpdb(
-        {QStringLiteral("sql"), db, QStringLiteral("--csv"), QStringLiteral("--file"), script});
+    const Result staged = erpdb({QStringLiteral("sql"), db, QStringLiteral("--csv"),
+                                 QStringLiteral("--no-header"), QStringLiteral("--file"), script});
     EXPECT_EQ(staged.out, QStringLiteral("1\n")) << staged.err.toStdString();
 
     const Result raw = erpdb({QStringLiteral("sql"), db, QStringLiteral("--raw"),
@@ -109,8 +113,85 @@ TEST_F(Tool, RefusesAFileNameThatIsNotUtf8) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// A role password of any letter case works, and role-password changes it given the old one.
+TEST_F(Tool, RolePasswordsKeepTheirCaseAndCanBeChanged) {
+    const QString db = file(QStringLiteral("erp.db"));
+    ASSERT_EQ(erpdb({QStringLiteral("create"), db}, QStringLiteral("senha_Da_Role1")).exitCode, 0);
+    const QStringList query{QStringLiteral("sql"), db, QStringLiteral("--csv"),
+                            QStringLiteral("--no-header"), QStringLiteral("select 1 from dual")};
+    const Result first = erpdb(query, QStringLiteral("senha_Da_Role1"));
+    EXPECT_EQ(first.out, QStringLiteral("1\n")) << first.err.toStdString();
+
+    const auto change = [&](const QString& current, const QString& next) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), current);
+        env.insert(QStringLiteral("VAREK_NEW_ROLE_PASSWORD"), next);
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/erpdb"),
+                      {QStringLiteral("role-password"), db});
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return Result{process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                      QString::fromLocal8Bit(process.readAllStandardError())};
+    };
+    const Result wrongOld = change(QStringLiteral("SENHA_DA_ROLE1"), QStringLiteral("nova2"));
+    EXPECT_EQ(wrongOld.exitCode, 1);
+    EXPECT_TRUE(wrongOld.err.contains(QStringLiteral("is not the current password")))
+        << wrongOld.err.toStdString();
+    const Result unsafe = change(QStringLiteral("senha_Da_Role1"), QStringLiteral("nova 2"));
+    EXPECT_EQ(unsafe.exitCode, 1);
+    EXPECT_TRUE(unsafe.err.contains(QStringLiteral("letters, digits and '_'")))
+        << unsafe.err.toStdString();
+    EXPECT_FALSE(unsafe.err.contains(QStringLiteral("nova 2")));
+    const Result changed = change(QStringLiteral("senha_Da_Role1"), QStringLiteral("nova2"));
+    EXPECT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    EXPECT_EQ(erpdb(query, QStringLiteral("nova2")).out, QStringLiteral("1\n"));
+    EXPECT_NE(erpdb(query, QStringLiteral("senha_Da_Role1")).exitCode, 0);
+}
+
+// What Oracle would not parse never reaches SQLite; a file others can read is named once.
+TEST_F(Tool, SqlRefusesSqliteStatementsAndWarnsAboutAnOpenFile) {
+    const QString db = file(QStringLiteral("erp.db"));
+    ASSERT_EQ(erpdb({QStringLiteral("create"), db}).exitCode, 0);
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    for (const QString& statement :
+         {QStringLiteral("PRAGMA journal_mode = DELETE"), QStringLiteral("VACUUM"),
+          QStringLiteral("ATTACH DATABASE '%1' AS outro").arg(other),
+          QStringLiteral("pragma writable_schema = 1")}) {
+        const Result refused = erpdb({QStringLiteral("sql"), db, statement});
+        EXPECT_EQ(refused.exitCode, 1) << statement.toStdString();
+        EXPECT_EQ(refused.err, QStringLiteral("ORA-00900: invalid SQL statement\n"))
+            << statement.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_EQ(erpdb({QStringLiteral("sql"), db, QStringLiteral("--raw"),
+                     QStringLiteral("PRAGMA journal_mode")})
+                  .err,
+              QStringLiteral("ORA-00900: invalid SQL statement\n"));
+
+    EXPECT_FALSE(erpdb({QStringLiteral("sql"), db, QStringLiteral("select 1 from dual")})
+                     .err.contains(QStringLiteral("warning")));
+    QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadOther | QFileDevice::WriteOther);
+    const Result shared = erpdb({QStringLiteral("sql"), db, QStringLiteral("select 1 from dual")});
+    EXPECT_EQ(shared.exitCode, 0);
+    EXPECT_EQ(shared.err.count(QStringLiteral("other users can read and write the database")), 1)
+        << shared.err.toStdString();
+}
+
+// Seeding counts that would run for days are refused with their limit.
+TEST_F(Tool, SeedRefusesACountOfNotesBeyondItsLimit) {
+    const QString db = file(QStringLiteral("erp.db"));
+    ASSERT_EQ(erpdb({QStringLiteral("create"), db}).exitCode, 0);
+    const Result huge = erpdb(
+        {QStringLiteral("seed"), db, QStringLiteral("--notes"), QStringLiteral("1000000000000")});
+    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_TRUE(huge.err.contains(QStringLiteral("between 0 and 10,000,000")))
+        << huge.err.toStdString();
+}
+
 TEST_F(Tool, ExplainsItsCommands) {
-    for (const char* command : {"create", "seed", "import", "sql", "user"}) {
+    for (const char* command : {"create", "seed", "import", "sql", "user", "role-password"}) {
         const Result help = erpdb({QString::fromLatin1(command), QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << command;
         EXPECT_TRUE(help.out.contains(QStringLiteral("Usage: "))) << command;

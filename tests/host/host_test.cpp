@@ -10,13 +10,18 @@
 #include "platform/db/session.h"
 #include "plugin.h"
 #include "program.h"
+#include "session_settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -142,14 +147,20 @@ TEST(HostOptions, BatchModeReadsTheReportFilters) {
 
 TEST(DemoDatabase, CreatedOnceWithSecretsOnlyTheUserReads) {
     QTemporaryDir folder;
+    const mode_t previous = ::umask(022);
     const host::DemoDatabase demo = host::ensureDemoDatabase(folder.filePath("data"));
+    ::umask(previous);
     ASSERT_TRUE(QFile::exists(demo.path));
-    EXPECT_EQ(QFile::permissions(demo.settingsFile) &
-                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                   QFileDevice::WriteOther),
-              QFileDevice::Permissions());
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777
+                                                                       : 01000u;
+    };
+    EXPECT_EQ(mode(folder.filePath("data")), 0700u);
+    EXPECT_EQ(mode(demo.path), 0600u);
+    EXPECT_EQ(mode(demo.settingsFile), 0600u);
     EXPECT_EQ(QDir(folder.filePath("data")).entryList(QDir::Files),
-              QStringList({"erp-demo.db", "erp-demo.ini"}));
+              QStringList({"erp-demo.db", "erp-demo.ini", "erp-demo.lock"}));
     const frame::DeploymentSettings settings = frame::DeploymentSettings::read(demo.settingsFile);
     EXPECT_EQ(settings.rolePassword.size(), 29);
     EXPECT_TRUE(frame::isValidRolePassword(settings.rolePassword));
@@ -161,6 +172,96 @@ TEST(DemoDatabase, CreatedOnceWithSecretsOnlyTheUserReads) {
 
     QFile::remove(demo.settingsFile);
     EXPECT_THROW(host::ensureDemoDatabase(folder.filePath("data")), core::Error);
+}
+
+// Three first runs at once: one builds the database, the others wait for it and use it.
+TEST(DemoDatabase, FirstRunsAtTheSameTimeShareOneBuild) {
+    QTemporaryDir folder;
+    const QString data = folder.filePath("data");
+    std::vector<std::future<QString>> runs;
+    for (int i = 0; i < 3; ++i)
+        runs.push_back(std::async(std::launch::async, [&data] {
+            try {
+                return host::ensureDemoDatabase(data).path;
+            } catch (const core::Error& e) {
+                return e.message();
+            }
+        }));
+    for (auto& run : runs)
+        EXPECT_EQ(run.get(), QDir(data).filePath("erp-demo.db"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files),
+              QStringList({"erp-demo.db", "erp-demo.ini", "erp-demo.lock"}));
+    const frame::DeploymentSettings settings = host::demoSettings(host::ensureDemoDatabase(data));
+    EXPECT_NO_THROW(host::HostSession({settings, 1, 1}));
+}
+
+// The database cannot grow (as on a full disk): the build says so and leaves nothing behind,
+// and the next run builds the database.
+TEST(DemoDatabase, AFullDiskLeavesNoFilesAndSaysSo) {
+    static int maxPages = 0;
+    const auto limit = +[](sqlite3* connection, const char**, const sqlite3_api_routines*) {
+        sqlite3_exec(connection,
+                     qPrintable(QStringLiteral("PRAGMA max_page_count = %1").arg(maxPages)),
+                     nullptr, nullptr, nullptr);
+        return SQLITE_OK;
+    };
+    QTemporaryDir folder;
+    const QString data = folder.filePath("data");
+    // Full while the schema is written, then while the demo data is.
+    for (const int pages : {3, 150}) {
+        maxPages = pages;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(limit));
+        try {
+            host::ensureDemoDatabase(data);
+            ADD_FAILURE() << "built on a full disk (" << pages << " pages)";
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("no space left on device")))
+                << qPrintable(e.message());
+        }
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(limit));
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{"erp-demo.lock"});
+    }
+    EXPECT_TRUE(QFile::exists(host::ensureDemoDatabase(data).path));
+}
+
+// The environment's login and secrets belong to the database they are given with; the demo
+// keeps its own.
+TEST(HostSession, TheDemoKeepsItsOwnSecretsAndAGivenDatabaseTakesTheEnvironments) {
+    QTemporaryDir folder;
+    const QString data = folder.filePath("data");
+    struct Variable {
+        const char* name;
+        QByteArray value;
+    };
+    const Variable foreign[] = {
+        {"VAREK_DB_USER", "OUTRO"}, {"VAREK_DB_PASSWORD", "x"}, {"VAREK_ROLE_PASSWORD", "Y"}};
+    for (const Variable& v : foreign)
+        qputenv(v.name, v.value);
+    const frame::DeploymentSettings demo = host::sessionSettings({}, {}, data);
+    const frame::DeploymentSettings own = host::demoSettings(host::ensureDemoDatabase(data));
+    EXPECT_EQ(demo.serverName, QDir(data).filePath("erp-demo.db"));
+    EXPECT_EQ(demo.userName, QStringLiteral("VAREK"));
+    EXPECT_EQ(demo.password, own.password);
+    EXPECT_EQ(demo.rolePassword, own.rolePassword);
+    EXPECT_NE(demo.password, QStringLiteral("x"));
+    EXPECT_NO_THROW(host::HostSession({demo, 1, 1}));
+
+    const frame::DeploymentSettings given = host::sessionSettings("/dados/erp.db", {}, data);
+    EXPECT_EQ(given.serverName, QStringLiteral("/dados/erp.db"));
+    EXPECT_EQ(given.userName, QStringLiteral("OUTRO"));
+    EXPECT_EQ(given.password, QStringLiteral("x"));
+    EXPECT_EQ(given.rolePassword, QStringLiteral("Y"));
+    EXPECT_EQ(host::sessionSettings("/dados/erp.db", "ANA", data).userName, QStringLiteral("ANA"));
+
+    qunsetenv("VAREK_DB_USER");
+    EXPECT_EQ(host::sessionSettings("/dados/erp.db", {}, data).userName, QStringLiteral("VAREK"))
+        << "the account that erpdb create makes";
+    qputenv("VAREK_DB_SERVER", "/dados/outro.db");
+    const QString other = folder.filePath("other");
+    EXPECT_EQ(host::sessionSettings({}, {}, other).serverName, QStringLiteral("/dados/outro.db"));
+    EXPECT_FALSE(QFileInfo::exists(other)) << "no demo database for a given one";
+    for (const char* name : {"VAREK_DB_SERVER", "VAREK_DB_PASSWORD", "VAREK_ROLE_PASSWORD"})
+        qunsetenv(name);
 }
 
 TEST(HostSession, PreparesTheSessionAndStagesParametersWithoutThePassword) {
@@ -244,6 +345,26 @@ TEST(ErpHost, ExitsWithAClearMessageWhenSomethingIsMissing) {
     }
 }
 
+// A database given with --db opens with the account VAREK when no login is named, and a file
+// that other users can read brings one warning.
+TEST(ErpHost, AGivenDatabaseDefaultsToVarekAndWarnsWhenOthersCanReadIt) {
+    ErpFixture erp;
+    const QProcessEnvironment environment = hosttest::hostEnvironment(
+        QString::fromLatin1(ErpFixture::kPassword), QString::fromLatin1(ErpFixture::kRolePassword));
+    const QStringList arguments{"--db", erp.path(), "--plugin", binary("libnothing.so")};
+    const Outcome private_ = runProgram(binary("erp-host"), arguments, environment);
+    EXPECT_TRUE(private_.err.contains(QLatin1String("libnothing.so does not exist")))
+        << qPrintable(private_.err);
+    EXPECT_FALSE(private_.err.contains(QLatin1String("warning"))) << qPrintable(private_.err);
+
+    QFile::setPermissions(erp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const Outcome shared = runProgram(binary("erp-host"), arguments, environment);
+    EXPECT_EQ(shared.err.count(QStringLiteral("other users can read the database")), 1)
+        << qPrintable(shared.err);
+    EXPECT_TRUE(shared.err.contains(QLatin1String("libnothing.so does not exist")));
+}
+
 TEST(ErpHost, PointsToXvfbWithoutADisplay) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
@@ -261,6 +382,10 @@ TEST(ErpHost, BatchModePrintsTheDemoReportOrSaysWhyNot) {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+    // Secrets exported for another database do not reach the demo's.
+    environment.insert(QStringLiteral("VAREK_DB_PASSWORD"), QStringLiteral("x"));
+    environment.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), QStringLiteral("Y"));
+    environment.insert(QStringLiteral("VAREK_DB_USER"), QStringLiteral("OUTRO"));
     const QString pdf = home.filePath("out/conferencia.pdf");
     ASSERT_TRUE(QDir().mkpath(home.filePath("out")));
 

@@ -16,18 +16,21 @@ namespace erpdb {
 inline constexpr char kRole[] = "VAREK_USER";
 /// Setting: seconds added to the server clock (SYSDATE); may be negative.
 inline constexpr char kClockOffsetSetting[] = "clock_offset_seconds";
+/// The first account of a new database, and the login when none is named.
+inline constexpr char kDefaultUser[] = "VAREK";
 
 /// The secrets and the first account of a new database. Passwords are stored hashed.
 struct CreateOptions {
     /// Password of the role VAREK_USER (the deployment's role password).
     QString rolePassword;
     /// The first login, granted the role.
-    QString userName = QStringLiteral("VAREK");
+    QString userName = QString::fromLatin1(kDefaultUser);
     QString userPassword;
 };
 
-/// Creates a new database file with the schema, the role and the first account. Raises
-/// core::Error when the file already exists, a password is empty or SQLite fails; a failed
+/// Creates a new database file, readable and writable by its owner only, with the schema, the
+/// role and the first account. Raises core::Error when the file already exists, a password is
+/// empty, the role password is not valid (isValidRolePassword) or SQLite fails; a failed
 /// creation leaves no file behind.
 void createDatabase(const QString& path, const CreateOptions& options);
 
@@ -35,13 +38,23 @@ void createDatabase(const QString& path, const CreateOptions& options);
 /// that is missing, empty, shorter than its header says or not an SQLite database.
 bool isErpDatabaseFile(const QString& path);
 
+/// A warning for a database file that users other than its owner and group can read or write;
+/// empty when the file is private (or missing).
+QString sharedFileWarning(const QString& path);
+
 /// Runs the schema's DDL on an open, empty connection (one transaction).
 void createSchema(sqlite3* connection);
 
 /// Creates the account or changes its password, and grants it the role.
 void setUser(sqlite3* connection, const QString& userName, const QString& password);
-/// Sets the password that SET ROLE checks for the role.
+/// Whether a role password can be written into SET ROLE ... IDENTIFIED BY: letters, digits
+/// and '_' only (the statement takes no bind variable). Its letter case counts.
+bool isValidRolePassword(const QString& password);
+/// Sets the password that SET ROLE checks for the role; raises core::Error for a password that
+/// is not valid.
 void setRolePassword(sqlite3* connection, const QString& role, const QString& password);
+/// Whether `password` is the role's current password.
+bool isRolePassword(sqlite3* connection, const QString& role, const QString& password);
 
 /// A setting of the database; empty when not set.
 QString setting(sqlite3* connection, const QString& name);

@@ -11,13 +11,14 @@ struct sqlite3;
 namespace erpdb {
 
 struct SeedOptions {
-    /// Inbound notes to generate.
+    /// Inbound notes to generate, at most 10,000,000.
     std::int64_t notes = 2000;
-    /// Suppliers to generate; 0 scales them with the notes (one per 20, 50 to 20,000).
+    /// Suppliers to generate, at most 1,000,000; 0 scales them with the notes (one per 20, 50
+    /// to 20,000).
     std::int64_t suppliers = 0;
     /// Seed of the pseudo-random generator: the same seed gives the same data.
     std::uint64_t seed = 1;
-    /// Book dates of the notes lie in [from, to].
+    /// Book dates of the notes lie in [from, to], within the years 1 to 9999.
     QDate from = QDate(2026, 1, 1);
     QDate to = QDate(2026, 1, 31);
     /// Called now and then with the notes written so far.

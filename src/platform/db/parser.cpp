@@ -211,7 +211,8 @@ private:
                 if (pw.kind != TokenKind::Identifier && pw.kind != TokenKind::QuotedIdentifier &&
                     pw.kind != TokenKind::Number)
                     fail("ORA-00988: missing or invalid password(s)");
-                st.password = pw.kind == TokenKind::QuotedIdentifier ? pw.text : pw.text.toUpper();
+                // Passwords keep their letter case, quoted or not, as in current Oracle releases.
+                st.password = pw.text;
                 // A password may begin with digits ("9ABC"), which tokenize as a number
                 // followed by a word written against it.
                 int end = pw.position + static_cast<int>(pw.text.size());
@@ -219,7 +220,7 @@ private:
                        (peek().kind == TokenKind::Identifier || peek().kind == TokenKind::Number) &&
                        peek().position == end) {
                     const Token& rest = take();
-                    st.password += rest.text.toUpper();
+                    st.password += rest.text;
                     end = rest.position + static_cast<int>(rest.text.size());
                 }
             }
@@ -227,7 +228,9 @@ private:
             take();
             acceptWord("WORK");
             st.kind = StatementKind::Nothing;
-        } else if (t.kind == TokenKind::Identifier) {
+        } else if (t.isWord("CREATE") || t.isWord("DROP") || t.isWord("ALTER")) {
+            // Definitions go to the database as written; SQLite's own statements (PRAGMA,
+            // ATTACH, VACUUM, ...) are not Oracle's and are refused below.
             st.kind = StatementKind::Passthrough;
             st.text = text_;
             pos_ = tokens_.size() - 1;
