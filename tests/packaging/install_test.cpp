@@ -80,8 +80,10 @@ TEST(Install, InstalledProgramsRunFromThePrefixAndWriteOnlyUserData) {
     EXPECT_EQ(QDir(bin).entryList(QDir::Files), QStringList({"erp-host", "erpdb"}));
 
     // The manual pages come from the programs' own help.
-    EXPECT_TRUE(
-        unpacked(man + QStringLiteral("/erp-host.1.gz")).contains(QLatin1String("\\-\\-pdf")));
+    const QString hostPage = unpacked(man + QStringLiteral("/erp-host.1.gz"));
+    EXPECT_TRUE(hostPage.contains(QLatin1String("\\-\\-pdf")));
+    EXPECT_TRUE(hostPage.contains(QLatin1String(".SH SYNOPSIS\n.B erp-host\n")))
+        << qPrintable(hostPage);
     EXPECT_TRUE(unpacked(man + QStringLiteral("/erpdb.1.gz")).contains(QLatin1String("seed")));
     const Outcome desktop =
         runProgram(QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")),

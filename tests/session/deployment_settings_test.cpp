@@ -62,17 +62,19 @@ TEST(DeploymentSettings, FilesNotBesideTheProgramComeFromTheXdgConfigurationFold
         QTemporaryDir system;
         ScopedEnv userFolder("XDG_CONFIG_HOME", QFile::encodeName(user.path()));
         ScopedEnv systemFolders("XDG_CONFIG_DIRS", QFile::encodeName(system.path()));
-        EXPECT_EQ(file.locate(), beside) << "none anywhere: the place beside, for the message";
+        EXPECT_EQ(file.locate().toStdString(), beside.toStdString())
+            << "none anywhere: the place beside, for the message";
 
         const QString forAll = system.filePath(QStringLiteral("erp-host/") + name);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(forAll).path()));
         QFile(forAll).open(QIODevice::WriteOnly);
-        EXPECT_EQ(file.locate(), forAll);
+        EXPECT_EQ(file.locate().toStdString(), forAll.toStdString());
 
         const QString forUser = user.filePath(QStringLiteral("erp-host/") + name);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(forUser).path()));
         QFile(forUser).open(QIODevice::WriteOnly);
-        EXPECT_EQ(file.locate(), forUser) << "the user's own over the system's";
+        EXPECT_EQ(file.locate().toStdString(), forUser.toStdString())
+            << "the user's own over the system's";
     }
 }
 
