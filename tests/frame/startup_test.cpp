@@ -11,7 +11,7 @@ using frame::StartupSequence;
 
 StartupSequence recordingSequence(QStringList& log, const QString& failing = {}) {
     StartupSequence sequence;
-    for (const QString name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+    for (const QString& name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
         sequence.add({name,
                       [&log, name, failing] {
                           if (name == failing)

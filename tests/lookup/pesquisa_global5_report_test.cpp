@@ -128,10 +128,12 @@ TEST_F(PesquisaGlobal5ReportTest, ConfirmingWithoutMarksGivesAnEmptyListAndCance
 
 TEST_F(PesquisaGlobal5ReportTest, SituationBoxesFilterAndUntickingTheLastShowsTheMessage) {
     QList<core::ui::MessageRequest> shown;
-    core::ui::ScopedResponders responders({[&shown](const core::ui::MessageRequest& request) {
+    core::ui::Responders answers;
+    answers.message = [&shown](const core::ui::MessageRequest& request) {
         shown << request;
         return core::ui::Ok;
-    }});
+    };
+    core::ui::ScopedResponders responders(answers);
     whenModal([&](QDialog&) {
         auto& ativos = child<QCheckBox>("chkAtivos");
         auto& inativos = child<QCheckBox>("chkInativos");

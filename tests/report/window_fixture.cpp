@@ -62,11 +62,14 @@ INSERT INTO "VAREK_MAT.NATUREZA_OPERACAO" (CODIGO_NATUREZA_OPERACAO, NOME, OPERA
 FilterWindowTest::FilterWindowTest() : FilterWindowTest(addFixtureRows) {}
 
 FilterWindowTest::FilterWindowTest(const std::function<void(erpdb::test::ErpDatabase&)>& rows)
-    : settings_(core::FormatSettings::brazilian()),
-      responders_({[this](const core::ui::MessageRequest& request) {
-          messages.push_back(request);
-          return core::ui::Ok;
-      }}) {
+    : settings_(core::FormatSettings::brazilian()), responders_([this] {
+          core::ui::Responders responders;
+          responders.message = [this](const core::ui::MessageRequest& request) {
+              messages.push_back(request);
+              return core::ui::Ok;
+          };
+          return responders;
+      }()) {
     rows(erp);
     anaPassword_ = erp.addUser(QStringLiteral("ANA"));
     core::setExceptionHandler(

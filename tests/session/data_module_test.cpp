@@ -117,10 +117,12 @@ TEST(DataModule, TranslationFileIsOptionalAndAnInvalidOneIsReported) {
     QFile::remove(fileName);
     ErpFixture erp;
     QList<core::ui::MessageRequest> shown;
-    core::ui::ScopedResponders responders({[&shown](const core::ui::MessageRequest& request) {
+    core::ui::Responders answers;
+    answers.message = [&shown](const core::ui::MessageRequest& request) {
         shown << request;
         return core::ui::Ok;
-    }});
+    };
+    core::ui::ScopedResponders responders(answers);
     lang::Localizer& localizer = lang::Localizer::instance();
     localizer.setActive(false);
 
@@ -162,10 +164,12 @@ TEST(DataModule, BinaryTranslationFileIsReportedOnceAndTheModuleWorks) {
     const QString fileName = TDataModule_Library::translationFile();
     ErpFixture erp;
     QList<core::ui::MessageRequest> shown;
-    core::ui::ScopedResponders responders({[&shown](const core::ui::MessageRequest& request) {
+    core::ui::Responders answers;
+    answers.message = [&shown](const core::ui::MessageRequest& request) {
         shown << request;
         return core::ui::Ok;
-    }});
+    };
+    core::ui::ScopedResponders responders(answers);
     lang::Localizer& localizer = lang::Localizer::instance();
     localizer.setActive(false);
     QFile file(fileName);

@@ -17,11 +17,14 @@ using frametest::ErpFixture;
 class Routines : public ::testing::Test {
 protected:
     Routines()
-        : pt_(core::FormatSettings::brazilian()), module_(erp_.settings()),
-          responders_({[this](const core::ui::MessageRequest& request) {
-              shown_ << request.text;
-              return core::ui::Ok;
-          }}) {}
+        : pt_(core::FormatSettings::brazilian()), module_(erp_.settings()), responders_([this] {
+              core::ui::Responders responders;
+              responders.message = [this](const core::ui::MessageRequest& request) {
+                  shown_ << request.text;
+                  return core::ui::Ok;
+              };
+              return responders;
+          }()) {}
 
     QString stagedRows(int chave) {
         db::Query query;
@@ -102,8 +105,9 @@ TEST_F(Routines, LogotipoEmpresaGivesTheBitmapOrNothingSilently) {
         module_.SetEmpresa(c.company);
         const QImage logo = frame::LogotipoEmpresa();
         EXPECT_EQ(!logo.isNull(), c.hasLogo) << c.company;
-        if (c.hasLogo)
+        if (c.hasLogo) {
             EXPECT_EQ(logo.size(), QSize(4, 3));
+        }
     }
     EXPECT_TRUE(shown_.isEmpty());
 }
