@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace lookup::test {
 namespace {
@@ -227,9 +228,13 @@ TEST_F(PesquisaGlobal5ReportTest, InactiveRowsAreRedAndTheSelectedRowWhiteOnDark
         const QImage selected = grid().viewport()->grab(text).toImage();
         EXPECT_EQ(redPixels(grid(), text), 0);
         EXPECT_EQ(selected.pixelColor(1, 1), QColor(10, 36, 106));
+        // Text pixels: near white wherever the face's smoothing leaves no pure white one.
         bool white = false;
-        for (int x = 0; x < selected.width(); ++x)
-            white = white || selected.pixelColor(x, selected.height() / 2) == QColor(Qt::white);
+        for (int y = 0; y < selected.height(); ++y)
+            for (int x = 0; x < selected.width(); ++x) {
+                const QColor c = selected.pixelColor(x, y);
+                white = white || std::min({c.red(), c.green(), c.blue()}) >= 200;
+            }
         EXPECT_TRUE(white);
         pressKey(Qt::Key_Escape);
     });
