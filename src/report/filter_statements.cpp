@@ -10,30 +10,29 @@ namespace report::filtros {
 namespace {
 
 // The category permission rule for the category under alias g.
-const QString kPermissaoCategoria =
-    QStringLiteral("and ((g.utiliza_permissao_usuario = 0) or\n"
-                   "((g.utiliza_permissao_usuario = 1) and exists(select 1\n"
-                   "from varek_mat.categoria_entrada_usuario u\n"
-                   "where u.sequencial_categoria_entrada = g.sequencial_categoria_entrada\n"
-                   "and u.usuario = user) ))\n");
+const QString kPermissaoCategoria = QStringLiteral(R"sql(and ((g.utiliza_permissao_usuario = 0) or
+((g.utiliza_permissao_usuario = 1) and exists(select 1
+from varek_mat.categoria_entrada_usuario u
+where u.sequencial_categoria_entrada = g.sequencial_categoria_entrada
+and u.usuario = user) ))
+)sql");
 
 // Notes with company, category, supplier and customer, under the filters that every note
 // statement of the window shares; %1..%5 are company, supplier, category, start and end.
-const QString kNotasFiltradas = QStringLiteral(
-    "from varek_mat.nota_entrada n,\n"
-    "varek_fis.empresa e,\n"
-    "varek_mat.categoria_nota_entrada g,\n"
-    "varek_mat.fornecedor f,\n"
-    "varek_fin.cliente c\n"
-    "where n.codigo_empresa = e.codigo_empresa\n"
-    "and g.sequencial_categoria_entrada = n.sequencial_categoria_entrada\n"
-    "and f.codigo_fornecedor (+) = n.codigo_fornecedor\n"
-    "and c.codigo_cliente (+) = n.codigo_cliente\n"
-    "and n.codigo_empresa = decode(%1, 0, n.codigo_empresa, %1)\n"
-    "and nvl(n.codigo_fornecedor, n.codigo_cliente) = "
-    "decode(%2, 0, nvl(n.codigo_fornecedor, n.codigo_cliente), %2)\n"
-    "and n.sequencial_categoria_entrada = decode(%3, 0, n.sequencial_categoria_entrada, %3)\n"
-    "and n.data_livro between %4 and %5\n");
+const QString kNotasFiltradas = QStringLiteral(R"sql(from varek_mat.nota_entrada n,
+varek_fis.empresa e,
+varek_mat.categoria_nota_entrada g,
+varek_mat.fornecedor f,
+varek_fin.cliente c
+where n.codigo_empresa = e.codigo_empresa
+and g.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+and f.codigo_fornecedor (+) = n.codigo_fornecedor
+and c.codigo_cliente (+) = n.codigo_cliente
+and n.codigo_empresa = decode(%1, 0, n.codigo_empresa, %1)
+and nvl(n.codigo_fornecedor, n.codigo_cliente) = decode(%2, 0, nvl(n.codigo_fornecedor, n.codigo_cliente), %2)
+and n.sequencial_categoria_entrada = decode(%3, 0, n.sequencial_categoria_entrada, %3)
+and n.data_livro between %4 and %5
+)sql");
 
 // A code written into a statement: plain digits with an optional sign.
 QString digitos(long double value) {
@@ -51,80 +50,79 @@ QString dataLiteral(core::DateTime value) {
 } // namespace
 
 QStringList empresas() {
-    return {
-        QStringLiteral("select /*PRG# 8095*/ * from("),
-        QStringLiteral("select codigo_empresa \"Empresa\","),
-        QStringLiteral("'('||to_char(codigo_empresa,'09')||') '||razao_social \"Razão Social\""),
-        QStringLiteral("from varek_fis.empresa"),
-        QStringLiteral("where empresa.codigo_empresa in (select codigo_empresa from "
-                       "varek.empresas_permitidas)"),
-        QStringLiteral("UNION ALL SELECT 0 \"Empresa\", '< Todas >' \"Razão Social\" from dual )"),
-        QStringLiteral("order by \"Razão Social\""),
-    };
+    return QStringLiteral(R"sql(select /*PRG# 8095*/ * from(
+select codigo_empresa "Empresa",
+'('||to_char(codigo_empresa,'09')||') '||razao_social "Razão Social"
+from varek_fis.empresa
+where empresa.codigo_empresa in (select codigo_empresa from varek.empresas_permitidas)
+UNION ALL SELECT 0 "Empresa", '< Todas >' "Razão Social" from dual )
+order by "Razão Social")sql")
+        .split(u'\n');
 }
 
 QString pesquisaFornecedor() {
-    return QStringLiteral("select /*PRG# 8095*/ distinct * from(\n"
-                          "select codigo_fornecedor \"Fornecedor/Cliente\",\n"
-                          "razao_social \"Razão Social\"\n"
-                          "from varek_mat.fornecedor\n"
-                          "union all\n"
-                          "select codigo_cliente \"Fornecedor/Cliente\",\n"
-                          "razao_social \"Razão Social\"\n"
-                          "from varek_fin.cliente\n"
-                          "Union all\n"
-                          "select 0 \"Fornecedor\", '< Todos >' from dual ) order by \"Razão "
-                          "Social\"\n");
+    return QStringLiteral(R"sql(select /*PRG# 8095*/ distinct * from(
+select codigo_fornecedor "Fornecedor/Cliente",
+razao_social "Razão Social"
+from varek_mat.fornecedor
+union all
+select codigo_cliente "Fornecedor/Cliente",
+razao_social "Razão Social"
+from varek_fin.cliente
+Union all
+select 0 "Fornecedor", '< Todos >' from dual ) order by "Razão Social"
+)sql");
 }
 
 QString pesquisaCategoria() {
-    return QStringLiteral("select /*PRG# 8095*/ * from (\n"
-                          "select sequencial_categoria_entrada \"Código\",\n"
-                          "descricao \"Descrição\" from varek_mat.categoria_nota_entrada g\n"
-                          "where ((g.utiliza_permissao_usuario = 0) or\n"
-                          "((g.utiliza_permissao_usuario = 1) and exists(select 1\n"
-                          "from varek_mat.categoria_entrada_usuario u\n"
-                          "where u.sequencial_categoria_entrada = g.sequencial_categoria_entrada\n"
-                          "and u.usuario = user) ))\n"
-                          "union all\n"
-                          "select 0 \"Código\", '< Todas >' \"Descrição\" from dual\n"
-                          ") order by \"Descrição\"\n");
+    return QStringLiteral(R"sql(select /*PRG# 8095*/ * from (
+select sequencial_categoria_entrada "Código",
+descricao "Descrição" from varek_mat.categoria_nota_entrada g
+where ((g.utiliza_permissao_usuario = 0) or
+((g.utiliza_permissao_usuario = 1) and exists(select 1
+from varek_mat.categoria_entrada_usuario u
+where u.sequencial_categoria_entrada = g.sequencial_categoria_entrada
+and u.usuario = user) ))
+union all
+select 0 "Código", '< Todas >' "Descrição" from dual
+) order by "Descrição"
+)sql");
 }
 
 QString pesquisaCfop() {
-    return QStringLiteral("select  /*PRG# 8095*/  codigo_natureza_operacao CFOP\n"
-                          ",      nome \"Descrição\"\n"
-                          ",      operacao \"Operação\"\n"
-                          "from(SELECT distinct trunc(codigo_natureza_operacao) "
-                          "codigo_natureza_operacao\n"
-                          ",    nome\n"
-                          ",    'Entrada' operacao\n"
-                          "FROM varek_mat.natureza_operacao\n"
-                          "WHERE ativo = 1\n"
-                          "AND operacao = 'E'\n"
-                          ")tabela\n"
-                          "where not exists (select 1\n"
-                          "from varek.clausula_in\n"
-                          "where chave  = 1\n"
-                          "and numero = tabela.codigo_natureza_operacao\n"
-                          ")\n"
-                          "ORDER BY tabela.codigo_natureza_operacao\n");
+    return QStringLiteral(R"sql(select  /*PRG# 8095*/  codigo_natureza_operacao CFOP
+,      nome "Descrição"
+,      operacao "Operação"
+from(SELECT distinct trunc(codigo_natureza_operacao) codigo_natureza_operacao
+,    nome
+,    'Entrada' operacao
+FROM varek_mat.natureza_operacao
+WHERE ativo = 1
+AND operacao = 'E'
+)tabela
+where not exists (select 1
+from varek.clausula_in
+where chave  = 1
+and numero = tabela.codigo_natureza_operacao
+)
+ORDER BY tabela.codigo_natureza_operacao
+)sql");
 }
 
 QString pesquisaNota(const FiltroNotas& filtro) {
-    return QStringLiteral("select /*PRG# 8095*/ * from (\n"
-                          "select n.nota_entrada \"Nota Fiscal\",\n"
-                          "nvl(f.razao_social, c.razao_social) \"Fornecedor\",\n"
-                          "n.sequencial_nota_entrada \"Chave\",\n"
-                          "decode(g.livro_fiscal, 1, 'Sim', 'Não') \"Escrituração ICMS e IPI\"\n") +
+    return QStringLiteral(R"sql(select /*PRG# 8095*/ * from (
+select n.nota_entrada "Nota Fiscal",
+nvl(f.razao_social, c.razao_social) "Fornecedor",
+n.sequencial_nota_entrada "Chave",
+decode(g.livro_fiscal, 1, 'Sim', 'Não') "Escrituração ICMS e IPI"
+)sql") +
            kNotasFiltradas.arg(digitos(filtro.codigoEmpresa), digitos(filtro.codigoFornecedor),
                                digitos(filtro.codigoCategoria), dataLiteral(filtro.dataInicial),
                                dataLiteral(filtro.dataFinal)) +
-           kPermissaoCategoria +
-           QStringLiteral("union all\n"
-                          "select 0 \"Nota Fiscal\", '< Todas >' \"Fornecedor\", 0 \"Chave\", "
-                          "'Todas' \"Escrituração ICMS e IPI\" from dual\n"
-                          ") order by \"Nota Fiscal\", \"Fornecedor\"\n");
+           kPermissaoCategoria + QStringLiteral(R"sql(union all
+select 0 "Nota Fiscal", '< Todas >' "Fornecedor", 0 "Chave", 'Todas' "Escrituração ICMS e IPI" from dual
+) order by "Nota Fiscal", "Fornecedor"
+)sql");
 }
 
 QStringList verificaNota() {
@@ -133,22 +131,22 @@ QStringList verificaNota() {
                             QStringLiteral(":codigo_categoria"), QStringLiteral(":data_inicial"),
                             QStringLiteral(":data_final")) +
         kPermissaoCategoria + QStringLiteral("and n.nota_entrada = :nota_entrada\n");
-    const QString text = QStringLiteral("select /*PRG# 8095*/ q.\"Nota\", q.\"Fornecedor\", "
-                                        "k.contador from (\n"
-                                        "select n.nota_entrada \"Nota\",\n"
-                                        "nvl(f.razao_social, c.razao_social) \"Fornecedor\"\n") +
-                         filtro + QStringLiteral(") q, (\nselect count(*) contador\n") + filtro +
-                         QStringLiteral(") k\norder by q.\"Fornecedor\", q.\"Nota\"");
+    const QString text = QStringLiteral(
+                             R"sql(select /*PRG# 8095*/ q."Nota", q."Fornecedor", k.contador from (
+select n.nota_entrada "Nota",
+nvl(f.razao_social, c.razao_social) "Fornecedor"
+)sql") + filtro + QStringLiteral(R"sql() q, (
+select count(*) contador
+)sql") + filtro + QStringLiteral(R"sql() k
+order by q."Fornecedor", q."Nota")sql");
     return text.split(QLatin1Char('\n'));
 }
 
 QStringList permissaoCategoria() {
-    return {
-        QStringLiteral("select sequencial_categoria_entrada"),
-        QStringLiteral("from varek_mat.categoria_entrada_usuario"),
-        QStringLiteral("where sequencial_categoria_entrada = :sequencial_categoria_entrada and "
-                       "usuario = USER"),
-    };
+    return QStringLiteral(R"sql(select sequencial_categoria_entrada
+from varek_mat.categoria_entrada_usuario
+where sequencial_categoria_entrada = :sequencial_categoria_entrada and usuario = USER)sql")
+        .split(u'\n');
 }
 
 } // namespace report::filtros

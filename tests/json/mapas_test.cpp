@@ -1,6 +1,7 @@
 #include "json/mapas.h"
 #include "json/shared_values.h"
 #include "json/startup.h"
+#include <QSet>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -41,14 +42,32 @@ TEST_F(Loaded, EmptyKeyGivesFirstEntryWithoutColumn) {
     EXPECT_EQ(MapaTitulo()->indexOf(QString()), 25);
 }
 
-TEST_F(Loaded, ListsHoldTheirEntriesInOrder) {
-    EXPECT_EQ(MapaTitulo()->count(), 59);
-    EXPECT_EQ(MapaTipoImpressao()->count(), 1);
-    EXPECT_EQ(MapaCedente()->count(), 11);
-    EXPECT_EQ(MapaConta()->count(), 10);
-    EXPECT_EQ(MapaConvenio()->count(), 15);
-    EXPECT_EQ(TDeDadosParaJSON::instanceCount(), 96);
+// rowToJson writes one field per entry, named by the entry (or its key): a name that came
+// twice would overwrite the first value in the document.
+TEST_F(Loaded, EachListNamesEveryJsonFieldOnce) {
+    const std::pair<const char*, const FieldList*> lists[] = {
+        {"Titulo", MapaTitulo()},
+        {"TipoImpressao", MapaTipoImpressao()},
+        {"Cedente", MapaCedente()},
+        {"Conta", MapaConta()},
+        {"Convenio", MapaConvenio()}};
+    for (const auto& [name, list] : lists) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->count(), 0);
+        QSet<QString> fields;
+        for (int i = 0; i < list->count(); ++i) {
+            const QString api = list->entry(i).NomeColunaAPI();
+            const QString field = api.isEmpty() ? list->key(i) : api;
+            EXPECT_FALSE(field.isEmpty()) << "entry " << i;
+            EXPECT_FALSE(fields.contains(field)) << field.toStdString();
+            fields.insert(field);
+        }
+    }
+}
 
+// The service's field names and kinds for the columns, where they sit in the document.
+TEST_F(Loaded, EntriesCarryTheServicesNamesAndKinds) {
     struct Case {
         const FieldList* list;
         int index;

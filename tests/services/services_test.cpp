@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace soap;
 
@@ -71,8 +72,45 @@ const RecordClass& recordClass(const char* module, const char* name) {
 
 } // namespace
 
-TEST(Services, StartupListHasThirteenModules) {
-    EXPECT_EQ(services::startupSteps().size(), 13u);
+// The frame runs the steps in this order, and each one registers its own module: exactly
+// these counts, so a lost (or doubled) registration fails here.
+TEST(Services, EachStartupStepRegistersExactlyItsModule) {
+    struct Registered {
+        const char* module;
+        std::size_t interfaces;
+        Counts counts; // methods, params, classes, arrays, enums, items
+    };
+    const Registered registered[] = {
+        {"WSCargas", 1, {101, 101, 468, 2, 91, 9}},
+        {"WSNFe", 1, {34, 34, 174, 2, 51, 5}},
+        {"WSCTe", 1, {42, 42, 238, 2, 63, 6}},
+        {"WSMDFe", 1, {11, 11, 94, 2, 33, 1}},
+        {"ApisulLog", 1, {12, 23, 88, 19, 0, 3}},
+        {"ApisulLogProd", 1, {12, 23, 88, 19, 0, 3}},
+        {"WSIntegracaoRavex", 3, {0, 0, 35, 16, 0, 2}},
+        {"WS_PamCard", 1, {1, 2, 2, 1, 0, 1}},
+        {"U_WSIntegracaoCTF", 1, {0, 0, 4, 0, 0, 0}},
+        {"U_AverbacaoSeguroATM", 1, {0, 0, 0, 0, 0, 0}},
+        {"WSIntegracaoSafeTrace", 1, {0, 0, 0, 0, 0, 0}},
+        {"WS_CEP", 1, {0, 0, 1, 1, 0, 0}},
+        {"WS_MDE", 1, {0, 0, 1, 1, 0, 0}},
+    };
+    const auto steps = services::startupSteps();
+    ASSERT_EQ(steps.size(), std::size(registered));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Registered& r = registered[i];
+        SCOPED_TRACE(r.module);
+        EXPECT_STREQ(steps[i].name, r.module);
+        const QString module = QString::fromUtf8(r.module);
+        const Counts c = countsOf(module);
+        EXPECT_EQ(invokableRegistry().byModule(module).size(), r.interfaces);
+        EXPECT_EQ(c.methods, r.counts.methods);
+        EXPECT_EQ(c.params, r.counts.params);
+        EXPECT_EQ(c.classes, r.counts.classes);
+        EXPECT_EQ(c.arrays, r.counts.arrays);
+        EXPECT_EQ(c.enums, r.counts.enums);
+        EXPECT_EQ(c.items, r.counts.items);
+    }
 }
 
 TEST(Services, InterfacesCarryTheirNamespacesEncodingsActionsAndStyles) {
@@ -235,7 +273,9 @@ TEST(Services, ItemNamesOfTheStatedArrays) {
               QStringLiteral(R"([ArrayItemName="MDFe"])"));
 }
 
-// Where only a count is given, the modules register what is named; print both.
+// The contract's own counts beside the registered ones: every operation, record class and
+// enumeration is registered; where the contract gives only a count of parameters, arrays or
+// item names, the modules register those it names.
 TEST(Services, RegistrationCountsBesideTheContractCounts) {
     struct Stated {
         const char* module;
@@ -260,14 +300,7 @@ TEST(Services, RegistrationCountsBesideTheContractCounts) {
         EXPECT_EQ(c.methods, w.methods);
         EXPECT_EQ(c.classes, w.classes);
         EXPECT_EQ(c.enums, w.enums);
-        EXPECT_LE(c.params, w.params);
-        EXPECT_LE(c.arrays, w.arrays);
-        EXPECT_LE(c.items, w.items);
     }
-    EXPECT_EQ(countsOf(QStringLiteral("ApisulLog")).arrays, 19u);
-    EXPECT_EQ(countsOf(QStringLiteral("WSIntegracaoRavex")).arrays, 16u);
-    EXPECT_EQ(countsOf(QStringLiteral("ApisulLog")).params, 23u);
-    EXPECT_EQ(countsOf(QStringLiteral("U_AverbacaoSeguroATM")).classes, 0u);
 }
 
 TEST(Services, SecondStartupRegistersNothingAgain) {

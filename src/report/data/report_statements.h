@@ -1,7 +1,7 @@
 #pragma once
-// The report's three statements, fixed text in the Oracle dialect, and the binding of their
-// parameters. The window fills FilterValues from its controls; the band handlers bind the
-// summaries while the report is produced.
+// The report's three statements, in the Oracle dialect, kept as sql/*.sql and compiled in,
+// and the binding of their parameters. The window fills FilterValues from its controls; the band
+// handlers bind the summaries while the report is produced.
 
 #include "platform/core/datetime.h"
 
