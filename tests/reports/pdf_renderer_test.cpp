@@ -68,6 +68,10 @@ Page samplePage() {
         TextRun{QRectF(110, 30, 40, 4), QStringLiteral("Centro"), bold, Align::Center, {}});
     page.items.push_back(TextRun{
         QRectF(160, 30, 60, 6), QStringLiteral("Itálico vermelho"), italic, Align::Left, {}});
+    // Glyph indices that need escaping in a PDF string ("E" and "F" are 0x28 and 0x29 in
+    // Liberation Sans).
+    page.items.push_back(TextRun{
+        QRectF(10, 38, 60, 4), QStringLiteral("FIM (E) \\ FEITO"), regular, Align::Left, {}});
     // Wider than its box: drawn whole, as given.
     page.items.push_back(TextRun{
         QRectF(230, 30, 10, 4), QStringLiteral("99.999.999,99"), regular, Align::Right, {}});

@@ -122,7 +122,7 @@ quint32 EmbeddedFont::glyphOf(char32_t code) {
 }
 
 double EmbeddedFont::encode(const QString& text, QByteArray& out) {
-    out += '<';
+    out += '(';
     long advance = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t code = text[i].unicode();
@@ -131,12 +131,20 @@ double EmbeddedFont::encode(const QString& text, QByteArray& out) {
             ++i;
         }
         const quint32 glyph = glyphOf(code);
-        out += hex4(glyph);
+        // Two bytes per glyph in a literal string: half the size of hexadecimal.
+        for (const char byte : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
+            if (byte == '(' || byte == ')' || byte == '\\')
+                out += '\\';
+            if (byte == '\r')
+                out += "\\r";
+            else
+                out += byte;
+        }
         const int metric = static_cast<int>(
             std::min<quint32>(glyph, static_cast<quint32>(std::max(metricsCount_, 1) - 1)));
         advance += u16(hmtx_, metric * 4);
     }
-    out += '>';
+    out += ')';
     return static_cast<double>(advance) / unitsPerEm_;
 }
 

@@ -18,8 +18,7 @@ public:
     /// `raw` is the face Qt chose for the report font; `index` makes the subset's name unique.
     EmbeddedFont(const QRawFont& raw, int index);
 
-    /// Appends the glyph indices of `text` as a hexadecimal string and returns its advance in
-    /// ems.
+    /// Appends the glyph indices of `text` as a PDF string and returns its advance in ems.
     double encode(const QString& text, QByteArray& out);
 
     /// Ascent and descent in ems, as Qt places a line of this face.
