@@ -8,7 +8,7 @@
 namespace dbtest {
 namespace {
 
-class QueryTest : public DbTest {
+class QueryTest : public BackendTest {
 protected:
     void openOn(db::Query& q, const QString& sql) {
         q.setDatabaseName(QStringLiteral("DATA_BASE"));
@@ -17,7 +17,9 @@ protected:
     }
 };
 
-TEST_F(QueryTest, FieldsCarryNamesAndTypes) {
+INSTANTIATE_TEST_SUITE_P(Backends, QueryTest, testpg::backends(), testpg::backendName);
+
+TEST_P(QueryTest, FieldsCarryNamesAndTypes) {
     db::Query q;
     openOn(q, QStringLiteral("SELECT ID, nome, valor \"Valor\", DATA, TRUNC(DATA) dia, SYSDATE "
                              "\"Data\", ID * 2 FROM VAREK.A WHERE ID = 1"));
@@ -39,7 +41,7 @@ TEST_F(QueryTest, FieldsCarryNamesAndTypes) {
     EXPECT_THROW(q.fieldByName(QStringLiteral("NADA")), db::DatabaseError);
 }
 
-TEST_F(QueryTest, NavigatesRowsReadOnDemand) {
+TEST_P(QueryTest, NavigatesRowsReadOnDemand) {
     db::Query q;
     openOn(q, QStringLiteral("SELECT ID FROM VAREK.A ORDER BY ID"));
     EXPECT_EQ(q.fetchedRowCount(), 1);
@@ -67,7 +69,7 @@ TEST_F(QueryTest, NavigatesRowsReadOnDemand) {
     EXPECT_EQ(q.recNo(), 3);
 }
 
-TEST_F(QueryTest, EmptyResult) {
+TEST_P(QueryTest, EmptyResult) {
     db::Query q;
     openOn(q, QStringLiteral("SELECT ID FROM VAREK.A WHERE ID < 0"));
     EXPECT_TRUE(q.isEmpty());
@@ -77,7 +79,7 @@ TEST_F(QueryTest, EmptyResult) {
     EXPECT_THROW(q.field(0).asString(), db::DatabaseError);
 }
 
-TEST_F(QueryTest, CachedEditsStayLocal) {
+TEST_P(QueryTest, CachedEditsStayLocal) {
     db::Query q;
     openOn(q, QStringLiteral("SELECT 0 SEL, ID FROM VAREK.A ORDER BY ID"));
     q.next();
@@ -96,7 +98,7 @@ TEST_F(QueryTest, CachedEditsStayLocal) {
     EXPECT_THROW(q.field(0).setValue(core::Variant(2)), db::DatabaseError);
 }
 
-TEST_F(QueryTest, ParametersKeepValuesAcrossSqlChanges) {
+TEST_P(QueryTest, ParametersKeepValuesAcrossSqlChanges) {
     db::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
     q.setSql({QStringLiteral("SELECT NOME FROM VAREK.A"), QStringLiteral("WHERE ID = :Chave")});
@@ -109,7 +111,7 @@ TEST_F(QueryTest, ParametersKeepValuesAcrossSqlChanges) {
     EXPECT_THROW(q.paramByName(QStringLiteral("outro")), db::DatabaseError);
 }
 
-TEST_F(QueryTest, AfterOpenRunsOnEveryOpen) {
+TEST_P(QueryTest, AfterOpenRunsOnEveryOpen) {
     db::Query q;
     int calls = 0;
     q.setAfterOpen([&](db::Query& opened) {
@@ -123,7 +125,7 @@ TEST_F(QueryTest, AfterOpenRunsOnEveryOpen) {
     EXPECT_FALSE(q.field(0).visible());
 }
 
-TEST_F(QueryTest, DmlConvertsTextToTheColumnTypes) {
+TEST_P(QueryTest, DmlConvertsTextToTheColumnTypes) {
     exec(QStringLiteral("INSERT INTO VAREK.A ( ID , VALOR ) VALUES ( :CHAVE , :DADOS )"),
          {{"chave", core::Variant(10)}, {"dados", core::Variant("1102,5")}});
     exec(QStringLiteral("INSERT INTO VAREK.A ( ID , DATA ) VALUES ( :CHAVE , :DADOS )"),
@@ -137,7 +139,7 @@ TEST_F(QueryTest, DmlConvertsTextToTheColumnTypes) {
                     .startsWith(QLatin1String("ORA-01722")));
 }
 
-TEST_F(QueryTest, DeleteWithoutFromAndRowsAffected) {
+TEST_P(QueryTest, DeleteWithoutFromAndRowsAffected) {
     db::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
     q.setSqlText(QStringLiteral("DELETE VAREK.B WHERE A_ID = :Chave"));
@@ -147,21 +149,21 @@ TEST_F(QueryTest, DeleteWithoutFromAndRowsAffected) {
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM VAREK.B")), Rows{QStringList{"3"}});
 }
 
-TEST_F(QueryTest, BlockRunsCallsAndDmlInOrder) {
+TEST_P(QueryTest, BlockRunsCallsAndDmlInOrder) {
     exec(QStringLiteral("BEGIN VAREK.PKG_TESTE.GRAVA(:valor);  DELETE VAREK.B WHERE ID = 1;END;"),
          {{"valor", core::Variant(5.5)}});
     EXPECT_EQ(rows(QStringLiteral("SELECT VAREK.PKG_TESTE.GRAVADO, COUNT(*) FROM VAREK.B")),
               Rows{QStringList({"5,5", "2"})});
 }
 
-TEST_F(QueryTest, FailedBlockLeavesNothingBehind) {
+TEST_P(QueryTest, FailedBlockLeavesNothingBehind) {
     const QString error =
         errorOf(QStringLiteral("BEGIN DELETE VAREK.B; VAREK.PKG_TESTE.FALHA; END;"));
     EXPECT_EQ(error, QStringLiteral("ORA-20001: falha do pacote"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM VAREK.B")), Rows{QStringList{"3"}});
 }
 
-TEST_F(QueryTest, OpenOfAStatementWithoutRowsIsRefused) {
+TEST_P(QueryTest, OpenOfAStatementWithoutRowsIsRefused) {
     db::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
     q.setSqlText(QStringLiteral("DELETE VAREK.B"));
@@ -169,7 +171,7 @@ TEST_F(QueryTest, OpenOfAStatementWithoutRowsIsRefused) {
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM VAREK.B")), Rows{QStringList{"3"}});
 }
 
-TEST_F(QueryTest, UnknownDatabaseName) {
+TEST_P(QueryTest, UnknownDatabaseName) {
     db::Query q;
     q.setDatabaseName(QStringLiteral("Outro"));
     q.setSqlText(QStringLiteral("SELECT 1 FROM DUAL"));
@@ -182,7 +184,7 @@ TEST_F(QueryTest, UnknownDatabaseName) {
 namespace dbtest {
 namespace {
 
-TEST_F(QueryTest, SameTextWithOtherBindTypesIsTranslatedAgain) {
+TEST_P(QueryTest, SameTextWithOtherBindTypesIsTranslatedAgain) {
     db::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
     q.setSqlText(QStringLiteral("SELECT ID FROM VAREK.A WHERE TRUNC(DATA) = :DIA"));

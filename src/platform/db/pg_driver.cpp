@@ -367,12 +367,15 @@ void PgDriver::commitUnit() {
 }
 
 void PgDriver::rollbackUnit() {
+    // Runs while an error travels: a failure here must not replace it.
+    const char* const statements[] = {"ROLLBACK TO SAVEPOINT ora_block",
+                                      "RELEASE SAVEPOINT ora_block"};
     if (unitOwnsTransaction_) {
-        run(conn_, QStringLiteral("ROLLBACK"));
+        PQclear(PQexec(conn_, "ROLLBACK"));
         return;
     }
-    run(conn_, QStringLiteral("ROLLBACK TO SAVEPOINT ora_block"));
-    run(conn_, QStringLiteral("RELEASE SAVEPOINT ora_block"));
+    for (const char* sql : statements)
+        PQclear(PQexec(conn_, sql));
 }
 
 } // namespace db
