@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 
 namespace reporttest {
 
@@ -55,7 +56,10 @@ TEST_F(FilterWindowTest, OpensWithTheDefaultsInTheirPlaces) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     report::TF_RConferenciaAnaliticaEntradas& w = *window;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Conferência Analítica das Entradas"));
-    EXPECT_EQ(w.size(), QSize(541, 359));
+    // The design size, wider only where a text needs it (the font may be wider than the one
+    // the sizes were made for).
+    EXPECT_GE(w.width(), 541);
+    EXPECT_EQ(w.height(), 359);
     EXPECT_EQ(w.DBLookupComboBox1->currentText(), QStringLiteral("< Todas >"));
     EXPECT_EQ(w.CodigoEmpresa(), 0.0);
     QStringList companies;
@@ -99,8 +103,25 @@ TEST_F(FilterWindowTest, OpensWithTheDefaultsInTheirPlaces) {
     };
     for (const Place& place : places) {
         const QRect actual(place.widget->mapTo(&w, QPoint(0, 0)), place.widget->size());
-        EXPECT_EQ(actual, place.rect) << place.widget->objectName().toStdString();
+        const std::string name = place.widget->objectName().toStdString();
+        EXPECT_EQ(actual.y(), place.rect.y()) << name;
+        EXPECT_EQ(actual.height(), place.rect.height()) << name;
+        // Controls keep their design width, except that a check box grows to what its text
+        // needs, and the group around the print option with it; the creation date moves right
+        // of its check box when that grew over it.
+        int width = place.rect.width();
+        if (place.widget == w.CheckBox1)
+            width = std::max(width, w.CheckBox1->sizeHint().width());
+        if (place.widget == w.gbOpcaoImpressao)
+            width = std::max(width, w.cbIncluirLivros->geometry().right() + 14);
+        EXPECT_EQ(actual.width(), width) << name;
+        const int x = place.widget == w.cxEdtDataBase
+                          ? std::max(place.rect.x(), w.CheckBox1->geometry().right() + 5)
+                          : place.rect.x();
+        EXPECT_EQ(actual.x(), x) << name;
     }
+    // The print option's group holds its option whole.
+    EXPECT_GE(w.gbOpcaoImpressao->width(), w.cbIncluirLivros->geometry().right() + 1);
 }
 
 TEST_F(FilterWindowTest, TabVisitsTheFiltersInTheirOrder) {
