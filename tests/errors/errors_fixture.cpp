@@ -2,10 +2,6 @@
 
 #include "platform/db/query.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
 #include <sqlite3.h>
 
 namespace {
@@ -93,25 +89,4 @@ QStringList ErrorsTest::statements(const QString& needle) const {
         if (statement.contains(needle, Qt::CaseInsensitive))
             found << statement;
     return found;
-}
-
-QStringList ErrorsTest::modalsDuring(const std::function<void()>& action,
-                                     const std::function<void(QWidget*)>& onModal) {
-    QStringList seen;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        seen << modal->objectName();
-        if (onModal)
-            onModal(modal);
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-    watch.start();
-    action();
-    watch.stop();
-    return seen;
 }

@@ -1,19 +1,20 @@
 #pragma once
 // An ERP database whose prepared session is the library's "Data_Base", a log of the statements
-// that session runs, recorded message boxes, and a watch over the modal windows that open.
+// that session runs and recorded message boxes. Modal windows: testsupport::modalsDuring.
 
 #include "platform/core/format_settings.h"
 #include "platform/core/ui.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "support/erpdb_fixture.h"
+#include "support/modal.h"
 
 #include <QDate>
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 
-class QWidget;
+using testsupport::modalsDuring;
 
 class ErrorsTest : public ::testing::Test {
 protected:
@@ -30,11 +31,6 @@ protected:
     int inconsistencyRows();
     /// The logged statements that contain `needle`.
     QStringList statements(const QString& needle) const;
-
-    /// Runs `action`; every modal window that opens meanwhile is handed to `onModal` (which may
-    /// close it) and closed if still open. Returns the object names of those windows.
-    QStringList modalsDuring(const std::function<void()>& action,
-                             const std::function<void(QWidget*)>& onModal = {});
 
     erpdb::test::ErpDatabase erp_;
     core::ScopedFormatSettings settings_;

@@ -8,6 +8,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
+#include "platform/reports/filler.h"
 #include "platform/reports/pipeline.h"
 #include "platform/reports/printer_device.h"
 #include "platform/reports/report.h"
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -255,7 +257,50 @@ TEST_F(PreviewTest, ZoomItemsSetTheViewer) {
     });
 }
 
-TEST_F(PreviewTest, CtrlPPrintsAndEscCloses) {
+// Every page's texts, in order.
+std::vector<QStringList> textsOf(const std::vector<reports::Page>& pages) {
+    std::vector<QStringList> out;
+    for (const reports::Page& page : pages) {
+        QStringList texts;
+        for (const reports::TextRun* run : page.texts())
+            texts << run->text;
+        out.push_back(texts);
+    }
+    return out;
+}
+
+// The pages the viewer holds; it stays on the page it showed.
+std::vector<QStringList> textsOf(Viewer& viewer) {
+    const int shown = viewer.absolutePageNo();
+    std::vector<reports::Page> pages;
+    for (int pageNo = 1; pageNo <= viewer.pageCount(); ++pageNo) {
+        viewer.gotoPage(pageNo);
+        pages.push_back(*viewer.currentPage());
+    }
+    viewer.gotoPage(shown);
+    return textsOf(pages);
+}
+
+// Printing from the preview produces the report again for the printer; the preview's own
+// pages, and the running total on its last page, stay as they were, whether the print comes
+// after the production or while later pages are still being made.
+class PreviewPrintTest : public PreviewTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PreviewPrintTest, CtrlPPrintsAndEscCloses) {
+    const bool whileGenerating = GetParam();
+    report.addBand(reports::BandKind::Summary, "summary", 10)
+        .add<reports::DBCalc>("total", QRectF(0, 0, 40, 4), "ID");
+    if (whileGenerating) {
+        // Slow rows keep the production going across several slices of the event loop.
+        report.band(reports::BandKind::Detail)->beforePrint = [] {
+            QThread::usleep(300);
+        };
+    }
+    const std::vector<QStringList> expected = textsOf(reports::producePages(report));
+    ASSERT_GT(expected.size(), 3u);
+    ASSERT_TRUE(expected.back().contains(QStringLiteral("180300")));
+    const int productionsBefore = productions;
+
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("printer.pdf"));
     qputenv(reports::printerPdfSetting, pdf.toLocal8Bit());
@@ -264,8 +309,17 @@ TEST_F(PreviewTest, CtrlPPrintsAndEscCloses) {
         TF_Preview* preview = forms::F_Preview;
         ASSERT_NE(preview, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+        Viewer& viewer = *preview->ppViewer1;
+        if (whileGenerating)
+            ASSERT_TRUE(viewer.isGenerating());
+        else
+            waitUntilComplete(viewer);
+        const int shown = viewer.absolutePageNo();
         QTest::keyClick(preview->NumEdit1, Qt::Key_P, Qt::ControlModifier);
-        EXPECT_TRUE(QFileInfo::exists(pdf));
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        waitUntilComplete(viewer);
+        EXPECT_EQ(viewer.absolutePageNo(), shown);
+        EXPECT_EQ(textsOf(viewer), expected);
         QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
         closedByEsc = !preview->isVisible();
         if (!closedByEsc)
@@ -275,8 +329,13 @@ TEST_F(PreviewTest, CtrlPPrintsAndEscCloses) {
     qunsetenv(reports::printerPdfSetting);
     EXPECT_TRUE(closedByEsc);
     EXPECT_EQ(forms::F_Preview, nullptr);
-    EXPECT_EQ(productions, 2);
+    EXPECT_EQ(productions, productionsBefore + 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(AfterOrDuringProduction, PreviewPrintTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "WhileLaterPagesAreMade" : "AfterTheLastPage";
+                         });
 
 TEST_F(PreviewTest, GenerationErrorReachesTheHandlerAndTheWindowStaysUsable) {
     QStringList errors;

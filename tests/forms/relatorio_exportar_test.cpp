@@ -4,9 +4,9 @@
 
 #include "export_fixture.h"
 #include "forms/relatorio_exportar.h"
-#include "lookup/modal.h"
 #include "platform/reports/pipeline.h"
 #include "platform/reports/report.h"
+#include "support/modal.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,7 +15,7 @@
 
 namespace {
 
-using lookup::test::whenModal;
+using testsupport::whenModal;
 
 const QString kSemCaminho =
     QString::fromUtf8("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!");

@@ -13,10 +13,10 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "scoped_env.h"
+#include "support/modal.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QWidget>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -157,23 +157,6 @@ protected:
         library_ = nullptr;
     }
 
-    // A modal report call; returns the name of the modal window shown, if any.
-    QString openModal() {
-        QString shown;
-        // Polled: the window may run the event loop while it is built, before it is modal.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&shown, &poll] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                shown = modal->objectName();
-                poll.stop();
-                modal->close();
-            }
-        });
-        poll.start(5);
-        report_(nullptr, true);
-        return shown;
-    }
-
     void run(const QString& sql) {
         db::Query query;
         query.setDatabaseName(QStringLiteral("Host_Base"));
@@ -281,8 +264,10 @@ TEST_F(Plugin, ModalReportChecksTheServerClockStrictly) {
         dbSync();
         messages_.clear();
         if (c.modal) {
-            const QString shown = openModal();
-            EXPECT_EQ(shown, c.shown ? QStringLiteral("F_RConferenciaAnaliticaEntradas") : "");
+            const QStringList shown = testsupport::modalsDuring([&] { report_(nullptr, true); });
+            EXPECT_EQ(shown, c.shown
+                                 ? QStringList{QStringLiteral("F_RConferenciaAnaliticaEntradas")}
+                                 : QStringList{});
             EXPECT_EQ(messages_, c.shown ? QStringList() : QStringList({warning}));
             EXPECT_EQ(countWindows(QStringLiteral("F_RConferenciaAnaliticaEntradas")), 0);
         } else {

@@ -2,7 +2,6 @@
 // A lookup dialog under test over the fixture tables, with its components found by name.
 
 #include "lookup_fixture.h"
-#include "modal.h"
 #include "platform/db/query.h"
 
 #include <QAbstractItemModel>

@@ -1,6 +1,5 @@
 #include "lookup_fixture.h"
 
-#include "modal.h"
 #include "platform/db/database.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,8 @@
 #pragma once
 // A small supplier table (and a 100,000-row one) in a SQLite file, opened as "Data_Base".
 
+#include "support/modal.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,6 +12,11 @@ class Database;
 }
 
 namespace lookup::test {
+
+using testsupport::cancelPendingSteps;
+using testsupport::pressKey;
+using testsupport::typeText;
+using testsupport::whenModal;
 
 /// Codes of the rows of VAREK_MAT.FORNECEDOR (CODIGO, NOME, CIDADE).
 enum Fornecedor {

@@ -3,7 +3,6 @@
 #include "dialog_test.h"
 #include "lookup/pesquisa_global2.h"
 #include "lookup/pesquisa_global5.h"
-#include "modal.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,6 @@
 // A lookup over 100,000 rows reads only what the grid shows.
 #include "lookup/pesquisa_global5.h"
 #include "lookup_fixture.h"
-#include "modal.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
 

@@ -1,7 +1,6 @@
 // The word-search lookup dialog driven by real keys and mouse clicks over a fixture table.
 #include "dialog_test.h"
 #include "lookup/pesquisa_global5.h"
-#include "modal.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/db/errors.h"

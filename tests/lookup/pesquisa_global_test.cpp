@@ -1,7 +1,6 @@
 // The oldest lookup dialog, over a query the caller prepares, driven by real keys and clicks.
 #include "dialog_test.h"
 #include "lookup/pesquisa_global.h"
-#include "modal.h"
 #include "platform/core/errors.h"
 #include "platform/core/ui.h"
 #include "platform/db/errors.h"

@@ -1,7 +1,6 @@
 // The report window's filters driven by real keys and clicks over the fixture database.
 #include "forms/date_edit.h"
 #include "forms/numedit.h"
-#include "modal.h"
 #include "platform/db/query.h"
 #include "session/routines.h"
 #include "window_fixture.h"

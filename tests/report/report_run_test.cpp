@@ -2,7 +2,6 @@
 // for both buttons, the printed report and the preview, on demo data of January 2026.
 #include "forms/date_edit.h"
 #include "forms/preview.h"
-#include "modal.h"
 #include "platform/core/formatting.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"

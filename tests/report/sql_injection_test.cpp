@@ -2,7 +2,6 @@
 // values travel as bind parameters, or are refused before they reach SQL.
 #include "forms/date_edit.h"
 #include "forms/numedit.h"
-#include "modal.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

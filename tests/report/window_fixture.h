@@ -9,6 +9,7 @@
 #include "report/rconferencia_analitica_entradas.h"
 #include "session/data_module.h"
 #include "support/erpdb_fixture.h"
+#include "support/modal.h"
 
 #include <QDate>
 #include <functional>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace reporttest {
+
+using testsupport::whenModal;
 
 /// The rows every test starts from (all notes booked today).
 /// Companies 1 and 2 are permitted to both accounts, 3 to none. Suppliers 10 and 20,

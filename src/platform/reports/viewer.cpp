@@ -52,8 +52,11 @@ void Viewer::generate() {
 }
 
 void Viewer::print() {
-    if (report_)
-        printToPrinter(*report_);
+    if (!report_)
+        return;
+    // The print production walks the same pipeline: the screen's pages are finished first.
+    device_->complete();
+    printToPrinter(*report_);
 }
 
 int Viewer::pageCount() const {

@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace lookup::test {
+namespace testsupport {
 
 namespace {
 
@@ -15,6 +16,12 @@ namespace {
 QObject& pendingSteps() {
     static QObject* holder = new QObject(qApp);
     return *holder;
+}
+
+void retire(QTimer* poll) {
+    poll->stop();
+    poll->setParent(nullptr);
+    poll->deleteLater();
 }
 
 } // namespace
@@ -29,24 +36,46 @@ void whenModal(std::function<void(QDialog&)> step) {
     auto* poll = new QTimer(&pendingSteps());
     const QDeadlineTimer deadline(5000);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, step = std::move(step)] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // Only the oldest waiting step answers a dialog.
+        if (pendingSteps().findChildren<QTimer*>(Qt::FindDirectChildrenOnly).value(0) != poll)
+            return;
+        QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog && dialog->isVisible() && dialog->isActiveWindow()) {
-            poll->stop();
-            poll->setParent(nullptr);
-            poll->deleteLater();
+            retire(poll);
             step(*dialog);
-            if (::testing::Test::HasFatalFailure() && dialog->isVisible())
+            if (dialog && dialog->isVisible()) {
+                ADD_FAILURE() << "the step left the dialog open";
                 dialog->reject();
+            }
             return;
         }
         if (deadline.hasExpired()) {
-            poll->stop();
-            poll->setParent(nullptr);
-            poll->deleteLater();
+            retire(poll);
             ADD_FAILURE() << "no modal dialog became active";
         }
     });
     poll->start(5);
+}
+
+QStringList modalsDuring(const std::function<void()>& action,
+                         const std::function<void(QWidget*)>& onModal) {
+    QStringList seen;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen << modal->objectName();
+        if (onModal)
+            onModal(modal);
+        if (modal && modal->isVisible())
+            modal->close();
+    });
+    watch.start();
+    action();
+    watch.stop();
+    return seen;
 }
 
 void pressKey(int key, int modifiers) {
@@ -61,4 +90,4 @@ void typeText(const char* text) {
     QTest::keyClicks(target, QString::fromUtf8(text));
 }
 
-} // namespace lookup::test
+} // namespace testsupport
