@@ -11,11 +11,11 @@
 #include "lookup/pesquisa_global.h"
 #include "lookup/pesquisa_global2.h"
 #include "lookup/pesquisa_global5_report.h"
-#include "modal.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "platform/reports/viewer.h"
 #include "report/filter_statements.h"
+#include "support/modal.h"
 #include "window_fixture.h"
 
 #include <QComboBox>
