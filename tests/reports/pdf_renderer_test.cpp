@@ -72,9 +72,15 @@ Page samplePage() {
     // Liberation Sans).
     page.items.push_back(TextRun{
         QRectF(10, 38, 60, 4), QStringLiteral("FIM (E) \\ FEITO"), regular, Align::Left, {}});
-    // Wider than its box: drawn whole, as given.
+    // A fitted value wider than its box: drawn whole, as given.
     page.items.push_back(TextRun{
-        QRectF(230, 30, 10, 4), QStringLiteral("99.999.999,99"), regular, Align::Right, {}});
+        QRectF(230, 30, 10, 4), QStringLiteral("99.999.999,99"), regular, Align::Right, {}, true});
+    // A name wider than its box: cut at the box's edge.
+    page.items.push_back(TextRun{QRectF(250, 38, 12, 4),
+                                 QStringLiteral("FORNECEDOR DE NOME LONGO"),
+                                 regular,
+                                 Align::Left,
+                                 {}});
     for (int row = 0; row < 20; ++row)
         page.items.push_back(
             TextRun{QRectF(10, 50 + row * 3.5, 30, 3.2),
@@ -176,6 +182,27 @@ TEST_F(PdfRendererTest, PagesLookTheSameRasterised) {
         }
     ASSERT_GT(ink, 1000);
     EXPECT_LT(differing, ink / 20) << differing << " of " << ink;
+}
+
+TEST_F(PdfRendererTest, ANameStaysInItsBoxAndAValueIsDrawnWhole) {
+    run("pdftoppm", {"-png", "-r", "100", "-singlefile", lean, dir.filePath("lean")});
+    const QImage image =
+        QImage(dir.filePath("lean.png")).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(image.isNull());
+    const auto px = [](double mm) {
+        return qRound(mm / 25.4 * 100);
+    };
+    const auto inkIn = [&](double left, double top, double right, double bottom) {
+        int ink = 0;
+        for (int y = px(top); y < px(bottom); ++y)
+            for (int x = px(left); x < px(right); ++x)
+                ink += (image.pixel(x, y) & 0xFF) < 128;
+        return ink;
+    };
+    EXPECT_GT(inkIn(250, 38, 262, 42), 0);
+    EXPECT_EQ(inkIn(262.5, 38, 297, 42), 0);
+    // The value spills left of its 10 mm box, whole.
+    EXPECT_GT(inkIn(215, 30, 229.5, 34), 0);
 }
 
 TEST(PdfRenderer, ReportsAFailedWrite) {

@@ -151,6 +151,15 @@ struct PdfRenderer::Private {
         const int pixels = std::max(1, qRound(run.font.size * 10));
         const double points = pixels / 10.0;
         color(fillColor, run.font.color, " rg\n");
+        QByteArray glyphs;
+        const double width = face.font->encode(text, glyphs) * points / pointsPerMm;
+        // A text that is not a fitted value stays inside its box, as the painter clips it.
+        const bool clipped = !run.whole && width > run.rect.width();
+        if (clipped) {
+            content += "q ";
+            rect(run.rect);
+            content += "W n\n";
+        }
         content += "BT ";
         if (&face != currentFace || pixels != currentPixels) {
             currentFace = &face;
@@ -159,8 +168,6 @@ struct PdfRenderer::Private {
             pdf::appendNumber(content, points, 1);
             content += " Tf ";
         }
-        QByteArray glyphs;
-        const double width = face.font->encode(text, glyphs) * points / pointsPerMm;
         double left = run.rect.left();
         if (run.align == Align::Right)
             left = run.rect.right() - width;
@@ -172,6 +179,12 @@ struct PdfRenderer::Private {
         content += " Td ";
         content += glyphs;
         content += " Tj ET\n";
+        if (clipped) {
+            // Restoring the state drops the font chosen inside it.
+            content += "Q\n";
+            currentFace = nullptr;
+            currentPixels = 0;
+        }
     }
 
     void line(const LineRun& run) {
