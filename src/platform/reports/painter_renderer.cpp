@@ -2,8 +2,8 @@
 
 #include "page.h"
 #include "text_metrics.h"
+#include "vertical_rules.h"
 
-#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,48 +39,6 @@ Qt::Alignment alignmentOf(Align align) {
     }
     return Qt::AlignLeft;
 }
-
-// Vertical rules of consecutive bands meet end to end: drawn as one line each they cost a
-// fraction of the drawing and of the file. Lines wait until something that could cover them
-// (a box or a picture) or the end of the page, so what lies on top stays on top.
-class VerticalRules {
-public:
-    void add(const LineRun& run) {
-        const bool down = run.from.y() <= run.to.y();
-        LineRun rule = run;
-        if (!down)
-            std::swap(rule.from, rule.to);
-        const auto joined = ends_.find(key(rule.from));
-        if (joined != ends_.end()) {
-            LineRun& open = rules_[*joined];
-            if (open.weight == rule.weight && open.color == rule.color) {
-                open.to = rule.to;
-                const int index = *joined;
-                ends_.erase(joined);
-                ends_.insert(key(open.to), index);
-                return;
-            }
-        }
-        ends_.insert(key(rule.to), static_cast<int>(rules_.size()));
-        rules_.push_back(rule);
-    }
-
-    template <class Draw> void flush(Draw&& draw) {
-        for (const LineRun& rule : rules_)
-            draw(rule);
-        rules_.clear();
-        ends_.clear();
-    }
-
-private:
-    // Positions in ten-thousandths of a millimetre, so that ends computed apart still meet.
-    static QPair<qint64, qint64> key(QPointF point) {
-        return {qRound64(point.x() * 10000), qRound64(point.y() * 10000)};
-    }
-
-    std::vector<LineRun> rules_;
-    QHash<QPair<qint64, qint64>, int> ends_;
-};
 
 class PageDrawer {
 public:
