@@ -119,8 +119,10 @@ public:
                 QStringLiteral("Cannot write \"%1\": the PDF is incomplete").arg(target_));
         // As any file a program writes: an existing target keeps its mode, a new one gets the
         // user's umask.
-        file_.setPermissions(QFileInfo::exists(target_) ? QFile::permissions(target_)
-                                                        : core::newFilePermissions());
+        // By name: the device replaced the staged file with a new one of its own.
+        QFile::setPermissions(file_.fileName(), QFileInfo::exists(target_)
+                                                    ? QFile::permissions(target_)
+                                                    : core::newFilePermissions());
         // rename(2) replaces the target in one step.
         if (std::rename(QFile::encodeName(file_.fileName()).constData(),
                         QFile::encodeName(target_).constData()) != 0)

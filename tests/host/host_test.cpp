@@ -431,7 +431,8 @@ TEST(ErpHost, BatchModePrintsTheDemoReportOrSaysWhyNot) {
                     "--pdf", pdf, "--from", "01/01/2026", "--to", "03/01/2026"},
                    environment);
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_TRUE(full.err.contains(QStringLiteral("the PDF is incomplete"))) << qPrintable(full.err);
+    EXPECT_TRUE(full.err.contains(QStringLiteral("Não foi possível gravar o arquivo")))
+        << qPrintable(full.err);
 
     QFile kept(pdf);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -11,7 +11,15 @@ namespace testsupport {
 
 namespace {
 
+// The test run's own settings, which the product never reads.
+bool setByTheTestRun(const QByteArray& name) {
+    return name == "VAREK_SOURCE_DIR" || name == "VAREK_BIN_DIR" ||
+           name == "VAREK_REQUIRE_POSTGRES" || name == "VAREK_UPDATE_GOLDEN";
+}
+
 bool readByTheProduct(const QByteArray& name) {
+    if (setByTheTestRun(name))
+        return false;
     return name.startsWith("VAREK_") || name.startsWith("LC_") || name == "LANG" ||
            name == "LANGUAGE";
 }
