@@ -54,7 +54,7 @@ INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NO
 }
 
 QString goldenFolder() {
-    return qEnvironmentVariable("VAREK_SOURCE_DIR") + QStringLiteral("/tests/report/data/golden");
+    return QStringLiteral(VAREK_GOLDEN_DIR);
 }
 
 // Pixels whose grey differs by more than the tolerance; a page of another size differs whole.
@@ -76,7 +76,6 @@ TEST_F(GoldenPages, DrawnPagesMatchTheKeptImages) {
     ASSERT_TRUE(font.family().startsWith(QStringLiteral("Liberation Sans")))
         << "Arial resolves to " << font.family().toStdString()
         << "; the kept images are drawn with Liberation Sans (fonts-liberation2)";
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("VAREK_SOURCE_DIR"));
     addFixedPeriod(base);
     auto pages = produce();
     ASSERT_EQ(pages.size(), 3u);
