@@ -2,14 +2,13 @@
 #include "platform/core/errors.h"
 #include "platform/core/ui.h"
 #include "platform/core/unattended.h"
+#include "support/captured_stderr.h"
 
 #include <QPrinter>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTest>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace core;
 
@@ -75,34 +74,7 @@ TEST(Dispatch, AnErrorInsideTheHandlerGoesToThePlainBoxAfterTheOriginal) {
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("original\n\ntradução falhou."));
 }
 
-// Sends the process's stderr to a file while it lives.
-class CapturedStderr {
-public:
-    CapturedStderr() {
-        file_.open();
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~CapturedStderr() { restore(); }
-    QString text() {
-        restore();
-        file_.seek(0);
-        return QString::fromUtf8(file_.readAll());
-    }
-
-private:
-    void restore() {
-        if (saved_ < 0)
-            return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
+using testsupport::CapturedStderr;
 
 struct UnattendedScope {
     UnattendedScope() { ui::setUnattended(true); }

@@ -5,6 +5,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "support/captured_stderr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,42 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTextEdit>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
-// Sends the process's stderr to a file for its lifetime; text() reads what was written.
-class CapturedStderr {
-public:
-    CapturedStderr() {
-        file_.open();
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~CapturedStderr() { restore(); }
-    QString text() {
-        restore();
-        file_.seek(0);
-        return QString::fromLocal8Bit(file_.readAll());
-    }
-
-private:
-    void restore() {
-        if (saved_ < 0)
-            return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
+using testsupport::CapturedStderr;
 
 // Every text a user can see in the shown windows.
 QStringList visibleTexts() {
