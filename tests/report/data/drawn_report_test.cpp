@@ -35,13 +35,7 @@ void addLargePeriod(ReportDatabase& base) {
         const QString inss = n < 179 ? QStringLiteral("748.25") : QStringLiteral("748.24");
         lines << QStringLiteral("(%1, %2, 1102, 6, 1, 0, 0, %3)").arg(++line).arg(key).arg(inss);
     }
-    base.exec(QStringLiteral(R"(INSERT INTO "VAREK_MAT.NOTA_ENTRADA" (SEQUENCIAL_NOTA_ENTRADA,
-  NOTA_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_CRIACAO,
-  DATA_ENTRADA, DATA_LIVRO, VALOR_TOTAL) VALUES %1;
-INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NOTA_ENTRADA,
-  CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA,
-  IMPOSTO_CREDITADO) VALUES %2;)")
-                  .arg(notes.join(QLatin1Char(',')), lines.join(QLatin1Char(','))));
+    base.addNotes(notes, lines);
 }
 
 class DrawnReport : public PrintedReport {

@@ -189,26 +189,15 @@ INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NO
 }
 
 TEST_F(PrintedReport, HeaderEchoRepeatsOnEveryPage) {
-    QString notes;
-    QString lines;
+    QStringList notes;
+    QStringList lines;
     for (int key = 100; key < 160; ++key) {
-        notes +=
-            QStringLiteral("%1(%2, %2, 1, 1, 10, '2026-01-28 00:00:00', '2026-01-28 00:00:00', "
-                           "'2026-01-28 00:00:00', 10)")
-                .arg(notes.isEmpty() ? "" : ",")
-                .arg(key);
-        lines += QStringLiteral("%1(%2, %3, 1102, 1, 1, 10, 12, 1.2)")
-                     .arg(lines.isEmpty() ? "" : ",")
-                     .arg(key * 100)
+        notes << QStringLiteral("(%1, %1, 1, 1, 10, '2026-01-28 00:00:00', '2026-01-28 00:00:00', "
+                                "'2026-01-28 00:00:00', 10)")
                      .arg(key);
+        lines << QStringLiteral("(%1, %2, 1102, 1, 1, 10, 12, 1.2)").arg(key * 100).arg(key);
     }
-    base.exec(QStringLiteral(R"(INSERT INTO "VAREK_MAT.NOTA_ENTRADA" (SEQUENCIAL_NOTA_ENTRADA,
-  NOTA_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_CRIACAO,
-  DATA_ENTRADA, DATA_LIVRO, VALOR_TOTAL) VALUES %1;
-INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NOTA_ENTRADA,
-  CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA,
-  IMPOSTO_CREDITADO) VALUES %2;)")
-                  .arg(notes, lines));
+    base.addNotes(notes, lines);
     filters.codigoEmpresa = 1;
     const auto pages = produce();
     ASSERT_GE(pages.size(), 2u);

@@ -32,6 +32,10 @@ public:
     /// The filters of a run over January 2026 with nothing else set (fiscal books on).
     static FilterValues january();
 
+    /// Inserts notes and their tax lines, each given as the values of one row, "(...)", in the
+    /// columns' order of the fixture's own inserts.
+    void addNotes(const QStringList& notes, const QStringList& taxLines);
+
     /// Replaces the CFOPs staged under key 1 on the report's session.
     void stageCfops(const QList<int>& cfops);
 
