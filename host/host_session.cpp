@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/driver.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 
@@ -16,17 +17,27 @@ namespace {
 
 const QString kHostDatabase = QStringLiteral("ERP_Host");
 
+void checkDatabaseFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        throw core::Error(QStringLiteral("The database %1 does not exist.").arg(path));
+    if (!erpdb::isErpDatabaseFile(path))
+        throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(path));
+    const QString shared = erpdb::sharedFileWarning(path);
+    if (!shared.isEmpty())
+        std::fprintf(stderr, "erp-host: %s\n", qPrintable(shared));
+}
+
 } // namespace
 
 HostSession::HostSession(const SessionOptions& options) : settings_(options.settings) {
-    if (!QFileInfo::exists(settings_.serverName))
-        throw core::Error(
-            QStringLiteral("The database %1 does not exist.").arg(settings_.serverName));
-    if (!erpdb::isErpDatabaseFile(settings_.serverName))
-        throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(settings_.serverName));
-    const QString shared = erpdb::sharedFileWarning(settings_.serverName);
-    if (!shared.isEmpty())
-        std::fprintf(stderr, "erp-host: %s\n", qPrintable(shared));
+    // A server checks its own database at connect; a file is checked here, before SQLite
+    // would create an empty one.
+    if (!db::isServerName(settings_.serverName))
+        checkDatabaseFile(settings_.serverName);
+    else if (db::serverNameHasPassword(settings_.serverName))
+        throw core::Error(QStringLiteral("The server name holds a password, which others can "
+                                         "read on a command line; give the password in %1.")
+                              .arg(QString::fromLatin1(frame::DeploymentSettings::kPasswordVar)));
     // SET ROLE takes no bind variable: only a plain identifier goes into its text.
     if (!frame::isValidRolePassword(settings_.rolePassword))
         throw core::Error(

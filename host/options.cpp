@@ -123,9 +123,11 @@ ParseResult parseOptions(const QStringList& arguments) {
                                      QStringLiteral("Shows the version and the commit."));
     const QCommandLineOption db(
         QStringLiteral("db"),
-        QStringLiteral("The ERP database file (default: VAREK_DB_SERVER, else the demo "
-                       "database, created and seeded on first run in the user's data folder)."),
-        QStringLiteral("PATH"));
+        QStringLiteral("The ERP database: a file, or a PostgreSQL server as a postgresql:// URI "
+                       "or libpq key/value string without a password (default: "
+                       "VAREK_DB_SERVER, else the demo database, created and seeded on first "
+                       "run in the user's data folder)."),
+        QStringLiteral("PATH|URI"));
     const QCommandLineOption user(
         QStringLiteral("user"),
         QStringLiteral("The database login (default: VAREK_DB_USER, else VAREK; the demo "

@@ -31,6 +31,20 @@ TEST(ServerName, UrisAndKeyValueStringsNameAServerAnythingElseAFile) {
         EXPECT_EQ(db::isServerName(QString::fromUtf8(name)), server) << name;
 }
 
+TEST(ServerName, APasswordInTheNameIsFound) {
+    const std::pair<const char*, bool> cases[] = {
+        {"postgresql://varek:s3cret@erp.example/erp", true},
+        {"postgresql://erp.example/erp?password=s3cret", true},
+        {"host=db1 dbname=erp password=s3cret", true},
+        {"host=db1 dbname=erp password=''", false},
+        {"postgresql://varek@erp.example/erp", false},
+        {"host=db1 dbname=erp user=varek", false},
+        {"/var/lib/erp/password=x.db", false},
+    };
+    for (const auto& [name, hasPassword] : cases)
+        EXPECT_EQ(db::serverNameHasPassword(QString::fromUtf8(name)), hasPassword) << name;
+}
+
 TEST(ServerConnect, NoServerListeningIsAnOracleErrorNotAHang) {
     QElapsedTimer timer;
     timer.start();

@@ -301,6 +301,22 @@ TEST(HostSession, RefusesAMissingDatabaseOrAnUnsafeRolePassword) {
     }
 }
 
+TEST(HostSession, RefusesAServerNameThatCarriesAPassword) {
+    ErpFixture erp;
+    for (const char* name : {"postgresql://varek:s3cret@127.0.0.1:1/erp",
+                             "host=127.0.0.1 port=1 dbname=erp password=s3cret"}) {
+        frame::DeploymentSettings settings = erp.settings();
+        settings.serverName = QString::fromUtf8(name);
+        try {
+            host::HostSession session({settings, 1, 1});
+            FAIL() << "accepted " << name;
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("VAREK_DB_PASSWORD"))) << e.what();
+            EXPECT_FALSE(e.message().contains(QLatin1String("s3cret")));
+        }
+    }
+}
+
 TEST(HostPlugin, NamesTheMissingFileOrEntryPoint) {
     try {
         host::Plugin plugin(binary("libnothing.so"));

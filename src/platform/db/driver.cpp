@@ -3,6 +3,8 @@
 #include "errors.h"
 
 #include <QRegularExpression>
+#include <cstring>
+#include <libpq-fe.h>
 
 namespace db {
 
@@ -25,6 +27,21 @@ bool isServerName(const QString& serverName) {
     static const QRegularExpression keyValue(
         QStringLiteral("^(host|hostaddr|port|dbname|user|service|sslmode|connect_timeout)\\s*="));
     return keyValue.match(s).hasMatch();
+}
+
+bool serverNameHasPassword(const QString& serverName) {
+    if (!isServerName(serverName))
+        return false;
+    PQconninfoOption* options = PQconninfoParse(serverName.trimmed().toUtf8().constData(), nullptr);
+    // A name libpq cannot parse fails at connect with its own message.
+    if (!options)
+        return false;
+    bool found = false;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val)
+            found = true;
+    PQconninfoFree(options);
+    return found;
 }
 
 } // namespace db

@@ -67,4 +67,8 @@ const Param& boundParam(const std::vector<Param>& params, const QString& name);
 /// or a libpq key/value string ("host=... dbname=..."). Anything else is an SQLite file.
 bool isServerName(const QString& serverName);
 
+/// Whether a server name carries a password (a URI's "user:password@" or a "password="
+/// key). Such a name must not be accepted from a command line, where others can read it.
+bool serverNameHasPassword(const QString& serverName);
+
 } // namespace db
