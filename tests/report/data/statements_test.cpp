@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 namespace report::test {
 namespace {
@@ -108,16 +109,22 @@ void PrintTo(const FilterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RelatorioFilters : public Statements, public testing::WithParamInterface<FilterCase> {};
+class RelatorioFilters
+    : public Statements,
+      public testing::WithParamInterface<std::tuple<testpg::Backend, FilterCase>> {
+protected:
+    testpg::Backend backend() const override { return std::get<0>(GetParam()); }
+};
 
 TEST_P(RelatorioFilters, SelectRows) {
+    const FilterCase& filter = std::get<1>(GetParam());
     FilterValues values = ReportDatabase::january();
-    GetParam().set(values);
-    if (!GetParam().staged.isEmpty()) {
-        base_->stageCfops(GetParam().staged);
+    filter.set(values);
+    if (!filter.staged.isEmpty()) {
+        base_->stageCfops(filter.staged);
         values.filtraCfop = 1;
     }
-    EXPECT_EQ(relatorio(values), GetParam().rows);
+    EXPECT_EQ(relatorio(values), filter.rows);
 }
 
 const QStringList kAll{"1|1102",  "1|5102",  "2|1202",    "5|~",     "6|1101", "7|2101",
@@ -125,48 +132,58 @@ const QStringList kAll{"1|1102",  "1|5102",  "2|1202",    "5|~",     "6|1101", "
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RelatorioFilters,
-    testing::Values(
-        FilterCase{"company1",
-                   [](FilterValues& v) { v.codigoEmpresa = 1; },
-                   {},
-                   {"1|1102", "1|5102", "2|1202", "5|~", "6|1101", "11|1102", "13|1102",
-                    "15|1102,1", "16|1202"}},
-        FilterCase{
-            "company2", [](FilterValues& v) { v.codigoEmpresa = 2; }, {}, {"7|2101", "3|1102"}},
-        FilterCase{"periodFirstDay",
-                   [](FilterValues& v) { v.dataFinal = core::DateTime::fromDate(2026, 1, 5); },
-                   {},
-                   {"1|1102", "1|5102", "2|1202"}},
-        FilterCase{"periodLastDay",
-                   [](FilterValues& v) { v.dataInicial = core::DateTime::fromDate(2026, 1, 31); },
-                   {},
-                   {"3|1102"}},
-        FilterCase{
-            "customerCode", [](FilterValues& v) { v.codigoFornecedor = 20; }, {}, {"2|1202"}},
-        FilterCase{"supplierCode",
-                   [](FilterValues& v) { v.codigoFornecedor = 10; },
-                   {},
-                   {"1|1102", "1|5102", "5|~", "6|1101", "7|2101", "11|1102", "13|1102",
-                    "15|1102,1", "16|1202", "3|1102"}},
-        FilterCase{
-            "grantedCategory", [](FilterValues& v) { v.categoriaEntrada = 3; }, {}, {"11|1102"}},
-        FilterCase{"categoryNotGranted", [](FilterValues& v) { v.categoriaEntrada = 4; }, {}, {}},
-        FilterCase{"categoryOutsideBooks", [](FilterValues& v) { v.categoriaEntrada = 2; }, {}, {}},
-        FilterCase{"allCategories",
-                   [](FilterValues& v) { v.incluiLivros = false; },
-                   {},
-                   QStringList{"10|1102"} + kAll},
-        FilterCase{"noteNumber",
-                   [](FilterValues& v) { v.notaEntrada = 100; },
-                   {},
-                   {"1|1102", "1|5102", "2|1202"}},
-        FilterCase{"creationDate",
-                   [](FilterValues& v) { v.filtrarDataCriacao = true; },
-                   {},
-                   {"1|1102", "1|5102"}},
-        FilterCase{
-            "cfopList", [](FilterValues&) {}, {5102, 1202}, {"1|5102", "2|1202", "16|1202"}}),
-    [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testpg::backends(),
+        testing::Values(
+            FilterCase{"company1",
+                       [](FilterValues& v) { v.codigoEmpresa = 1; },
+                       {},
+                       {"1|1102", "1|5102", "2|1202", "5|~", "6|1101", "11|1102", "13|1102",
+                        "15|1102,1", "16|1202"}},
+            FilterCase{
+                "company2", [](FilterValues& v) { v.codigoEmpresa = 2; }, {}, {"7|2101", "3|1102"}},
+            FilterCase{"periodFirstDay",
+                       [](FilterValues& v) { v.dataFinal = core::DateTime::fromDate(2026, 1, 5); },
+                       {},
+                       {"1|1102", "1|5102", "2|1202"}},
+            FilterCase{
+                "periodLastDay",
+                [](FilterValues& v) { v.dataInicial = core::DateTime::fromDate(2026, 1, 31); },
+                {},
+                {"3|1102"}},
+            FilterCase{
+                "customerCode", [](FilterValues& v) { v.codigoFornecedor = 20; }, {}, {"2|1202"}},
+            FilterCase{"supplierCode",
+                       [](FilterValues& v) { v.codigoFornecedor = 10; },
+                       {},
+                       {"1|1102", "1|5102", "5|~", "6|1101", "7|2101", "11|1102", "13|1102",
+                        "15|1102,1", "16|1202", "3|1102"}},
+            FilterCase{"grantedCategory",
+                       [](FilterValues& v) { v.categoriaEntrada = 3; },
+                       {},
+                       {"11|1102"}},
+            FilterCase{
+                "categoryNotGranted", [](FilterValues& v) { v.categoriaEntrada = 4; }, {}, {}},
+            FilterCase{
+                "categoryOutsideBooks", [](FilterValues& v) { v.categoriaEntrada = 2; }, {}, {}},
+            FilterCase{"allCategories",
+                       [](FilterValues& v) { v.incluiLivros = false; },
+                       {},
+                       QStringList{"10|1102"} + kAll},
+            FilterCase{"noteNumber",
+                       [](FilterValues& v) { v.notaEntrada = 100; },
+                       {},
+                       {"1|1102", "1|5102", "2|1202"}},
+            FilterCase{"creationDate",
+                       [](FilterValues& v) { v.filtrarDataCriacao = true; },
+                       {},
+                       {"1|1102", "1|5102"}},
+            FilterCase{
+                "cfopList", [](FilterValues&) {}, {5102, 1202}, {"1|5102", "2|1202", "16|1202"}})),
+    [](const testing::TestParamInfo<std::tuple<testpg::Backend, FilterCase>>& info) {
+        return std::string(std::get<1>(info.param).name) +
+               (std::get<0>(info.param) == testpg::Backend::Sqlite ? "_Sqlite" : "_PostgreSql");
+    });
 
 TEST_P(StatementsOnBackends, StagedCfopsAreIgnoredWhenTheListIsOff) {
     base_->stageCfops({5102});
