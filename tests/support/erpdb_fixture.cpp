@@ -277,6 +277,8 @@ void ErpDatabase::insertRow(const QString& table, const QVariantMap& row, bool k
 }
 
 SeedCounts ErpDatabase::seed(const SeedOptions& options) {
+    if (!admin_)
+        throw std::runtime_error("the demo data is seeded into a file only");
     return erpdb::seed(admin_, options);
 }
 
