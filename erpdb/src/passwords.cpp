@@ -1,9 +1,10 @@
 #include "passwords.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include "platform/core/errors.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
+#include <openssl/evp.h>
 
 namespace erpdb::passwords {
 
@@ -15,9 +16,17 @@ constexpr int kIterations = 20000;
 constexpr int kKeyLength = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
+// OpenSSL keeps the HMAC's padded key states across rounds, which makes the same derivation
+// about ten times cheaper than rekeying each round; every connection pays for it.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, kKeyLength);
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(kKeyLength, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), kKeyLength,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        throw core::Error(QStringLiteral("Cannot derive a password hash"));
+    return key;
 }
 
 bool constantTimeEqual(const QByteArray& a, const QByteArray& b) {
