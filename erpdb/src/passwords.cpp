@@ -1,10 +1,8 @@
 #include "passwords.h"
 
-#include "platform/core/errors.h"
-
 #include <QRandomGenerator>
 #include <QStringList>
-#include <openssl/evp.h>
+#include <nettle/pbkdf2.h>
 
 namespace erpdb::passwords {
 
@@ -16,16 +14,16 @@ constexpr int kIterations = 20000;
 constexpr int kKeyLength = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
-// OpenSSL keeps the HMAC's padded key states across rounds, which makes the same derivation
-// about ten times cheaper than rekeying each round; every connection pays for it.
+// Nettle keeps the HMAC's padded key states across rounds, which makes the same derivation
+// many times cheaper than rekeying each round; every connection pays for it.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
     const QByteArray secret = password.toUtf8();
     QByteArray key(kKeyLength, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(), kKeyLength,
-                          reinterpret_cast<unsigned char*>(key.data())) != 1)
-        throw core::Error(QStringLiteral("Cannot derive a password hash"));
+    pbkdf2_hmac_sha256(static_cast<size_t>(secret.size()),
+                       reinterpret_cast<const uint8_t*>(secret.constData()),
+                       static_cast<unsigned>(iterations), static_cast<size_t>(salt.size()),
+                       reinterpret_cast<const uint8_t*>(salt.constData()), kKeyLength,
+                       reinterpret_cast<uint8_t*>(key.data()));
     return key;
 }
 
