@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-tools-dev qt6-l10n-tools
   libsqlite3-dev libxlsxwriter-dev nlohmann-json3-dev libgtest-dev libgmock-dev libcsv-dev
+  libdeflate-dev nettle-dev
   clang libclang-rt-14-dev
   poppler-utils xvfb xauth fonts-liberation2 qt6-translations-l10n
   help2man desktop-file-utils

@@ -1,9 +1,8 @@
 #include "passwords.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <nettle/pbkdf2.h>
 
 namespace erpdb::passwords {
 
@@ -15,9 +14,17 @@ constexpr int kIterations = 20000;
 constexpr int kKeyLength = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
+// Nettle keeps the HMAC's padded key states across rounds, which makes the same derivation
+// many times cheaper than rekeying each round; every connection pays for it.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, kKeyLength);
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(kKeyLength, Qt::Uninitialized);
+    pbkdf2_hmac_sha256(static_cast<size_t>(secret.size()),
+                       reinterpret_cast<const uint8_t*>(secret.constData()),
+                       static_cast<unsigned>(iterations), static_cast<size_t>(salt.size()),
+                       reinterpret_cast<const uint8_t*>(salt.constData()), kKeyLength,
+                       reinterpret_cast<uint8_t*>(key.data()));
+    return key;
 }
 
 bool constantTimeEqual(const QByteArray& a, const QByteArray& b) {

@@ -2,7 +2,9 @@
 
 #include "platform/db/oracle_number.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -15,6 +17,33 @@ TEST(OracleNumber, ArithmeticGivesTheDecimalResult) {
     EXPECT_EQ(multiplyDecimal(1.1, 1.1), 1.21);
     EXPECT_EQ(divideDecimal(0.3, 0.1), 3.0);
     EXPECT_EQ(addDecimal(1e20, 1), 1e20 + 1);
+}
+
+// Amounts in cents and rates in ten-thousandths: every sum, difference and product is the
+// double nearest to the exact decimal result, as reading its text gives.
+TEST(OracleNumber, ArithmeticOnAmountsIsExactDecimal) {
+    const auto decimal = [](long long units, int places) {
+        const bool negative = units < 0;
+        std::string digits = std::to_string(negative ? -units : units);
+        if (static_cast<int>(digits.size()) <= places)
+            digits.insert(0, places + 1 - digits.size(), '0');
+        digits.insert(digits.size() - places, ".");
+        return std::strtod(((negative ? "-" : "") + digits).c_str(), nullptr);
+    };
+    const long long cents[] = {0,       1,        5,         10,         99,          101,
+                               12345,   -1999,    33333,     100000007,  -98765432,   999999999,
+                               1234567, 70000001, -50000050, 4503599627, 123456789012};
+    for (const long long a : cents)
+        for (const long long b : cents) {
+            const double x = decimal(a, 2);
+            const double y = decimal(b, 2);
+            EXPECT_EQ(addDecimal(x, y), decimal(a + b, 2)) << x << " + " << y;
+            EXPECT_EQ(subtractDecimal(x, y), decimal(a - b, 2)) << x << " - " << y;
+            if (std::llabs(a) < 100000000 && std::llabs(b) < 1000000) {
+                EXPECT_EQ(multiplyDecimal(x, decimal(b, 4)), decimal(a * b, 6))
+                    << x << " * " << decimal(b, 4);
+            }
+        }
 }
 
 TEST(OracleNumber, TruncAndRound) {

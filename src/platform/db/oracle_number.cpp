@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace db::detail {
@@ -18,7 +19,17 @@ std::string shortest(double value) {
     return std::string(buffer, result.ptr);
 }
 
+// Powers of ten that doubles hold exactly, for the decimals money and rates have.
+constexpr double powersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr int fewDecimals = static_cast<int>(std::size(powersOfTen));
+
 int decimalsOf(double value) {
+    // Arithmetic on every row of a report asks this: a value that some string of few decimals
+    // reads back as has its shortest form among those, found without formatting it.
+    if (std::fabs(value) < 1e9)
+        for (int places = 0; places < fewDecimals; ++places)
+            if (std::nearbyint(value * powersOfTen[places]) / powersOfTen[places] == value)
+                return places;
     const std::string s = shortest(value);
     const auto dot = s.find('.');
     return dot == std::string::npos ? 0 : static_cast<int>(s.size() - dot - 1);
@@ -34,6 +45,14 @@ int integerDigits(double value) {
 double toPlaces(double value, int places) {
     if (!std::isfinite(value) || places > 17 || integerDigits(value) + places > 15)
         return value;
+    // Away from a tie the rounding of the double and of its exact value agree, and dividing
+    // the whole count reads back as the decimal text would.
+    if (places < fewDecimals) {
+        const double scaled = value * powersOfTen[places];
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(scaled - whole) < 0.25)
+            return whole / powersOfTen[places];
+    }
     char buffer[512];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);

@@ -1,16 +1,34 @@
 #include "pdf_file.h"
 
+#include "platform/core/errors.h"
+
 #include <QIODevice>
 #include <QString>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <libdeflate.h>
 
 namespace reports::pdf {
 
-File::File(QIODevice& out) : out_(out) {
+namespace {
+// libdeflate's level 6 packs page contents as tightly as zlib's default level, several times
+// faster.
+constexpr int compressionLevel = 6;
+} // namespace
+
+void File::FreeCompressor::operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+}
+
+File::File(QIODevice& out) : out_(out), compressor_(libdeflate_alloc_compressor(compressionLevel)) {
+    if (!compressor_)
+        throw core::Error(QStringLiteral("Not enough memory to compress a PDF file"));
     // The second line marks the file as binary for transfer programs.
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
 }
+
+File::~File() = default;
 
 int File::reserve() {
     offsets_.push_back(-1);
@@ -23,12 +41,16 @@ void File::object(int id, const QByteArray& body) {
 }
 
 void File::stream(int id, const QByteArray& entries, const QByteArray& data) {
-    // qCompress writes a zlib stream after a four-byte length, which Flate does not want.
-    const QByteArray packed = qCompress(data, 6).mid(4);
+    // The buffer is kept from stream to stream: pages are alike in size.
+    const size_t bound = libdeflate_zlib_compress_bound(compressor_.get(), data.size());
+    if (packed_.size() < static_cast<qsizetype>(bound))
+        packed_.resize(static_cast<qsizetype>(bound));
+    const size_t size = libdeflate_zlib_compress(compressor_.get(), data.constData(), data.size(),
+                                                 packed_.data(), bound);
     offsets_[static_cast<size_t>(id)] = written_;
     write(QByteArray::number(id) + " 0 obj\n<<" + entries + " /Filter /FlateDecode /Length " +
-          QByteArray::number(packed.size()) + ">>\nstream\n");
-    write(packed);
+          QByteArray::number(static_cast<qsizetype>(size)) + ">>\nstream\n");
+    write(QByteArray::fromRawData(packed_.constData(), static_cast<qsizetype>(size)));
     write("\nendstream\nendobj\n");
 }
 
@@ -53,6 +75,37 @@ void File::write(const QByteArray& bytes) {
 }
 
 void appendNumber(QByteArray& out, double value, int decimals) {
+    // Page contents hold millions of numbers: the usual ones are written from a whole count of
+    // their last decimal, which is exact below 1e15 and needs no floating-point formatting.
+    static constexpr double scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    if (decimals >= 0 && decimals < static_cast<int>(std::size(scales)) &&
+        std::abs(value) * scales[decimals] < 1e15) {
+        const long long units = std::llround(value * scales[decimals]);
+        unsigned long long rest = static_cast<unsigned long long>(units < 0 ? -units : units);
+        char buffer[24];
+        char* const end = buffer + sizeof buffer;
+        char* first = end;
+        bool fraction = false;
+        for (int i = 0; i < decimals; ++i, rest /= 10)
+            if (rest % 10 != 0 || fraction) {
+                *--first = static_cast<char>('0' + rest % 10);
+                fraction = true;
+            }
+        if (fraction)
+            *--first = '.';
+        do {
+            *--first = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (units < 0)
+            *--first = '-';
+        out.append(first, end - first);
+        return;
+    }
     const double scale = std::pow(10.0, decimals);
     const double rounded = std::round(value * scale) / scale;
     char buffer[400];

@@ -3,7 +3,10 @@
 // Flate-compressed streams and the cross-reference table at the end.
 
 #include <QByteArray>
+#include <memory>
 #include <vector>
+
+struct libdeflate_compressor;
 
 class QIODevice;
 
@@ -13,6 +16,9 @@ class File {
 public:
     /// Writes the header; `out` must be open for writing.
     explicit File(QIODevice& out);
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
 
     /// Reserves an object number for an object written later.
     int reserve();
@@ -28,7 +34,13 @@ public:
 private:
     void write(const QByteArray& bytes);
 
+    struct FreeCompressor {
+        void operator()(libdeflate_compressor* compressor) const;
+    };
+
     QIODevice& out_;
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor_;
+    QByteArray packed_;
     qint64 written_ = 0;
     bool failed_ = false;
     std::vector<qint64> offsets_{0};

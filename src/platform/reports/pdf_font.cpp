@@ -122,7 +122,11 @@ quint32 EmbeddedFont::glyphOf(char32_t code) {
 }
 
 double EmbeddedFont::encode(const QString& text, QByteArray& out) {
-    out += '(';
+    // Written in place: at most two escaped bytes per UTF-16 unit, and the brackets.
+    const qsizetype start = out.size();
+    out.resize(start + 2 + text.size() * 4);
+    char* next = out.data() + start;
+    *next++ = '(';
     long advance = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t code = text[i].unicode();
@@ -133,18 +137,22 @@ double EmbeddedFont::encode(const QString& text, QByteArray& out) {
         const quint32 glyph = glyphOf(code);
         // Two bytes per glyph in a literal string: half the size of hexadecimal.
         for (const char byte : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
-            if (byte == '(' || byte == ')' || byte == '\\')
-                out += '\\';
-            if (byte == '\r')
-                out += "\\r";
-            else
-                out += byte;
+            if (byte == '(' || byte == ')' || byte == '\\') {
+                *next++ = '\\';
+                *next++ = byte;
+            } else if (byte == '\r') {
+                *next++ = '\\';
+                *next++ = 'r';
+            } else {
+                *next++ = byte;
+            }
         }
         const int metric = static_cast<int>(
             std::min<quint32>(glyph, static_cast<quint32>(std::max(metricsCount_, 1) - 1)));
         advance += u16(hmtx_, metric * 4);
     }
-    out += ')';
+    *next++ = ')';
+    out.resize(next - out.constData());
     return static_cast<double>(advance) / unitsPerEm_;
 }
 

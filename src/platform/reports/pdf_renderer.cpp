@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QRawFont>
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -52,6 +53,7 @@ struct PdfRenderer::Private {
     QRgb strokeColor = qRgb(0, 0, 0);
     double lineWidth = 1.0;
     VerticalRules rules;
+    QByteArray glyphs; // the text being written, kept for its capacity
 
     void x(double mm) { pdf::appendNumber(content, mm * pointsPerMm, 2); }
     void y(double mm) { pdf::appendNumber(content, pageHeight - mm * pointsPerMm, 2); }
@@ -100,19 +102,23 @@ struct PdfRenderer::Private {
 
     void text(const TextRun& run) {
         // Qt aligns a line without its trailing blanks, which print nothing.
-        QString text = run.text;
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        if (text.isEmpty())
+        qsizetype length = run.text.size();
+        while (length > 0 && run.text[length - 1] == QLatin1Char(' '))
+            --length;
+        if (length == 0)
             return;
-        for (QChar& c : text)
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
-                c = QLatin1Char(' ');
+        // Most texts are one plain line: they are encoded as they are, without a copy.
+        const auto isBreak = [](QChar c) {
+            return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+        };
+        QString text = length == run.text.size() ? run.text : run.text.first(length);
+        if (std::any_of(text.cbegin(), text.cend(), isBreak))
+            std::replace_if(text.begin(), text.end(), isBreak, QLatin1Char(' '));
         Face& face = faceOf(run.font);
         const int pixels = std::max(1, qRound(run.font.size * 10));
         const double points = pixels / 10.0;
         color(fillColor, run.font.color, " rg\n");
-        QByteArray glyphs;
+        glyphs.resize(0);
         const double width = face.font->encode(text, glyphs) * points / pointsPerMm;
         // A text that is not a fitted value stays inside its box, as the painter clips it.
         const bool clipped = !run.whole && width > run.rect.width();

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextLayout>
+#include <array>
 
 namespace reports {
 
@@ -26,17 +27,50 @@ size_t qHash(const FontKey& key, size_t seed = 0) {
 
 void clearMetricsCache();
 
+// Characters that no font forms ligatures with or kerns (kerning is off): a text made only of
+// them is as wide as its characters' advances added up, exactly as shaping measures it.
+bool isPlainChar(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u' ' || c == u'.' || c == u',' || c == u'-' ||
+           c == u'/' || c == u':' || c == u'(' || c == u')' || c == u'%';
+}
+
+// A face's metrics and the widths measured with it. Shaping a text costs far more than hashing
+// it, and a report prints the same dates, codes and amounts again and again.
+struct FontMetrics {
+    explicit FontMetrics(const QFont& font) : metrics(font) { advances.fill(-1); }
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+    std::array<qreal, 128> advances; // of the plain characters, in font units; -1 until measured
+
+    // The width of a text of plain characters, in font units; -1 for any other text.
+    qreal plainWidth(const QString& text) {
+        qreal width = 0;
+        for (const QChar c : text) {
+            if (!isPlainChar(c.unicode()))
+                return -1;
+            qreal& advance = advances[c.unicode()];
+            if (advance < 0)
+                advance = metrics.horizontalAdvance(QString(c));
+            width += advance;
+        }
+        return width;
+    }
+};
+
+// Bounds the widths kept per face; a long report's unique amounts would otherwise pile up.
+constexpr qsizetype maxCachedWidths = 20000;
+
 // Fonts must go before the application does, so the cache is emptied by a post routine. When
 // this code lives in a plug-in that is unloaded first, the routine is withdrawn with it.
 struct MetricsCache {
-    QHash<FontKey, QFontMetricsF> fonts;
+    QHash<FontKey, FontMetrics> fonts;
     MetricsCache() { qAddPostRoutine(clearMetricsCache); }
     ~MetricsCache() { qRemovePostRoutine(clearMetricsCache); }
     MetricsCache(const MetricsCache&) = delete;
     MetricsCache& operator=(const MetricsCache&) = delete;
 };
 
-QHash<FontKey, QFontMetricsF>& metricsCache() {
+QHash<FontKey, FontMetrics>& metricsCache() {
     static MetricsCache cache;
     return cache.fonts;
 }
@@ -45,12 +79,12 @@ void clearMetricsCache() {
     metricsCache().clear();
 }
 
-const QFontMetricsF& metricsOf(const Font& font) {
+FontMetrics& metricsOf(const Font& font) {
     auto& cache = metricsCache();
     const FontKey key{font.family, qRound(font.size * 10), font.bold, font.italic};
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(key, QFontMetricsF(qtFont(font)));
+        it = cache.insert(key, FontMetrics(qtFont(font)));
     return *it;
 }
 
@@ -67,15 +101,25 @@ QFont qtFont(const Font& font) {
 }
 
 double textWidth(const QString& text, const Font& font) {
-    return metricsOf(font).horizontalAdvance(text) / unitsPerMm;
+    FontMetrics& face = metricsOf(font);
+    if (const qreal plain = face.plainWidth(text); plain >= 0)
+        return plain / unitsPerMm;
+    const auto found = face.widths.constFind(text);
+    if (found != face.widths.cend())
+        return *found;
+    if (face.widths.size() >= maxCachedWidths)
+        face.widths.clear();
+    const double width = face.metrics.horizontalAdvance(text) / unitsPerMm;
+    face.widths.insert(text, width);
+    return width;
 }
 
 double lineHeight(const Font& font) {
-    return metricsOf(font).lineSpacing() / unitsPerMm;
+    return metricsOf(font).metrics.lineSpacing() / unitsPerMm;
 }
 
 double ascent(const Font& font) {
-    return metricsOf(font).ascent() / unitsPerMm;
+    return metricsOf(font).metrics.ascent() / unitsPerMm;
 }
 
 QStringList wrapText(const QString& text, double width, const Font& font, bool wordWrap) {
