@@ -38,7 +38,7 @@ QString plainNumber(long double value, int decimals, int precision, bool grouped
     std::string integer, fraction;
     detail::splitDigits(d, decimals, integer, fraction);
     if (integer.empty())
-        integer = "0";
+        integer.assign(1, '0');
     QString out;
     if (d.negative)
         out += QLatin1Char('-');
