@@ -2,6 +2,7 @@
 // streamed with COPY ... FROM STDIN, all targets in their declared order, whenever the
 // pending text grows large and at commit.
 #include "copy_text.h"
+#include "erpdb/server.h"
 #include "table_writer.h"
 
 #include <QRegularExpression>
@@ -98,15 +99,19 @@ public:
     }
 
     QStringList accounts() override {
-        // The login roles granted the role that opens the ERP objects.
-        const Result r = exec("SELECT m.rolname FROM pg_auth_members a JOIN pg_roles g ON g.oid "
-                              "= a.roleid JOIN pg_roles m ON m.oid = a.member WHERE "
-                              "upper(g.rolname) = 'VAREK_USER' AND m.rolcanlogin");
+        // The login roles of the database's group role for VAREK_USER.
+        const QByteArray group = serverRoleName(QString::fromUtf8(PQdb(c_))).toUtf8();
+        const char* values[] = {group.constData()};
+        Result r(PQexecParams(c_,
+                              "SELECT m.rolname FROM pg_auth_members a JOIN pg_roles g ON g.oid "
+                              "= a.roleid JOIN pg_roles m ON m.oid = a.member WHERE g.rolname = "
+                              "$1 AND m.rolcanlogin",
+                              1, nullptr, values, nullptr, nullptr, 0));
+        check(r.get());
         QStringList names;
         for (int i = 0; i < PQntuples(r.get()); ++i)
             names << QString::fromUtf8(PQgetvalue(r.get(), i, 0)).toUpper();
         names.sort();
-        names.removeDuplicates();
         return names;
     }
 
