@@ -211,6 +211,19 @@ TEST_P(BackendWrite, ARefusedRowIsCountedAcrossBatches) {
               QStringLiteral("0"));
 }
 
+// More rows than one batch: the server refuses the early duplicate only when the first batch
+// goes out, many rows later, and the error still names its line.
+TEST_P(BackendWrite, ALargeImportNamesTheLineOfARowRefusedInAnEarlierBatch) {
+    QByteArray csv = "CODIGO_CLIENTE,RAZAO_SOCIAL,CGC\n1,A,\n1,B,\n";
+    const QByteArray name(58, 'N');
+    for (int key = 2; csv.size() < 10 * 1024 * 1024; ++key)
+        csv += QByteArray::number(key) + ',' + name + ",11.222.333/0001-81\n";
+    EXPECT_TRUE(erp->importError(QStringLiteral("VAREK_FIN.CLIENTE"), csv)
+                    .startsWith(QStringLiteral("dados.csv, line 3: ")));
+    EXPECT_EQ(erp->value(QStringLiteral("select count(*) from {VAREK_FIN.CLIENTE}")),
+              QStringLiteral("0"));
+}
+
 TEST_P(BackendWrite, OnlyTablesOfTheErpSchema) {
     EXPECT_EQ(erp->importError(QStringLiteral("VAREK.EMPRESAS_PERMITIDAS"), "CODIGO_EMPRESA\n1\n"),
               QStringLiteral("dados.csv: the table VAREK.EMPRESAS_PERMITIDAS does not exist in "
