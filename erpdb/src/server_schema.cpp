@@ -84,7 +84,9 @@ QString sessionSql(const QString& quotedRole) {
         // Column names quoted in upper case, as the translation writes them.
         QString columns = m.captured(2);
         columns.replace(column, QStringLiteral("\\1\"\\2\""));
-        sql += QStringLiteral("CREATE TEMP TABLE %1 (%2\n);\nGRANT ALL ON pg_temp.%1 TO %3;\n")
+        // The login owns the table but reaches it only through the role, as on the file.
+        sql += QStringLiteral("CREATE TEMP TABLE %1 (%2\n);\nREVOKE ALL ON pg_temp.%1 FROM "
+                              "CURRENT_USER;\nGRANT ALL ON pg_temp.%1 TO %3;\n")
                    .arg(m.captured(1), serverTypes(columns), quotedRole);
     }
     auto indexes = index.globalMatch(source);
@@ -95,6 +97,7 @@ QString sessionSql(const QString& quotedRole) {
         sql += QStringLiteral("CREATE INDEX ON pg_temp.%1 (%2);\n").arg(m.captured(1), columns);
     }
     sql += QStringLiteral("CREATE TEMP SEQUENCE erpdb_pending_note MINVALUE 0 START 0;\n"
+                          "REVOKE ALL ON SEQUENCE pg_temp.erpdb_pending_note FROM CURRENT_USER;\n"
                           "GRANT ALL ON SEQUENCE pg_temp.erpdb_pending_note TO %1;\n")
                .arg(quotedRole);
     return sql;

@@ -22,12 +22,16 @@ namespace report::test {
 
 class ReportDatabase {
 public:
-    ReportDatabase();
+    /// The fixture's rows on `backend`; on the server, check serverUnavailable() first.
+    explicit ReportDatabase(testpg::Backend backend = testpg::Backend::Sqlite);
     ~ReportDatabase();
 
     erpdb::test::ErpDatabase& erp() { return erp_; }
-    /// Runs SQLite statements on the administration connection.
-    void exec(const QString& sql) { erp_.exec(sql); }
+    /// Why no server database could be made; empty when it was (or on a file).
+    QString serverUnavailable() const { return erp_.serverUnavailable(); }
+    /// Runs SQLite statements on the administration connection; on a server, the same text
+    /// with the server's spelling of tables ("S"."N") and of the columns of INSERT lists.
+    void exec(const QString& sql);
 
     /// The filters of a run over January 2026 with nothing else set (fiscal books on).
     static FilterValues january();
