@@ -1,24 +1,8 @@
--- The ERP database in one SQLite file. Each Oracle object VAREK*.NAME is the table or view
+-- The ERP objects, written for SQLite. Each Oracle object VAREK*.NAME is the table or view
 -- "SCHEMA.NAME"; column types are Oracle's so that the dialect layer can read them.
 -- Session-private tables (TEMP) are created per connection by the connection hook
--- (session_tables.sql).
-
--- Administration of the database itself: never reachable through an ERP session.
-CREATE TABLE ERPDB_SETTINGS (
-    NAME VARCHAR2(60) NOT NULL PRIMARY KEY,
-    VALUE VARCHAR2(4000)
-);
-
-CREATE TABLE ERPDB_USERS (
-    USERNAME VARCHAR2(30) NOT NULL PRIMARY KEY,
-    PASSWORD_HASH VARCHAR2(200)
-);
-
-CREATE TABLE ERPDB_ROLE_GRANTS (
-    USERNAME VARCHAR2(30) NOT NULL REFERENCES ERPDB_USERS (USERNAME) ON DELETE CASCADE,
-    ROLE VARCHAR2(30) NOT NULL,
-    PRIMARY KEY (USERNAME, ROLE)
-);
+-- (session_tables.sql). A server database runs this same text, rewritten by
+-- src/server_schema.cpp; keep to the forms that rewriting knows.
 
 -- Master data.
 CREATE TABLE "VAREK_FIS.EMPRESA" (

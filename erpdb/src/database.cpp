@@ -26,6 +26,7 @@ QString rolePasswordSetting(const QString& role) {
 }
 
 void runSchema(sqlite3* connection) {
+    sql::exec(connection, QString::fromUtf8(embedded::accountsSql));
     sql::exec(connection, QString::fromUtf8(embedded::schemaSql));
     setSetting(connection, QString::fromLatin1(kClockOffsetSetting), QStringLiteral("0"));
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The SQL scripts compiled into the library (schema.sql and session_tables.sql).
+// The SQL scripts compiled into the library.
 
 namespace erpdb::embedded {
 
 /// The persistent schema: tables, views and indexes.
 extern const char* const schemaSql;
+/// The accounts and settings of a database file.
+extern const char* const accountsSql;
+/// What a server database has beyond schema.sql: settings, packages, SET ROLE's check.
+extern const char* const serverObjectsSql;
 /// The session-private tables and their triggers, created on every connection.
 extern const char* const sessionTablesSql;
 

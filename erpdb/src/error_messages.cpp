@@ -5,8 +5,6 @@
 
 namespace erpdb {
 
-namespace {
-
 const QHash<int, QString>& readableTexts() {
     static const QHash<int, QString> texts{
         {1, QStringLiteral("Registro duplicado: já existe um registro com esta chave.")},
@@ -44,8 +42,6 @@ const QHash<int, QString>& readableTexts() {
     };
     return texts;
 }
-
-} // namespace
 
 QString mensagemErro(const QString& raw) {
     static const QRegularExpression oracle(QStringLiteral(R"(ORA-(\d{5}):\s*([^\r\n]*))"));

@@ -1,6 +1,7 @@
 // The connection hook: login check, session tables, packages and the role check.
 #include "embedded_sql.h"
 #include "erpdb/erpdb.h"
+#include "erpdb/server.h"
 #include "internal.h"
 #include "passwords.h"
 #include "platform/db/errors.h"
@@ -62,7 +63,10 @@ void prepareConnection(sqlite3* connection, const db::ConnectParams& params) {
 
 void installConnectionHook() {
     static std::once_flag once;
-    std::call_once(once, [] { db::addConnectionHook(prepareConnection); });
+    std::call_once(once, [] {
+        db::addConnectionHook(prepareConnection);
+        db::addServerConnectionHook(prepareServerConnection);
+    });
 }
 
 } // namespace erpdb

@@ -1,11 +1,14 @@
 #include "common.h"
 
 #include "erpdb/erpdb.h"
+#include "erpdb/server.h"
 #include "platform/core/errors.h"
+#include "platform/db/connection.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace erpdb::tool {
@@ -27,6 +30,26 @@ RawConnection openExisting(const QString& path) {
     sqlite3_busy_timeout(raw, 5000);
     sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     return connection;
+}
+
+void refusePasswordInAddress(const QString& target) {
+    static const QRegularExpression uriPassword(QStringLiteral("^postgres(ql)?://[^/@]*:[^/@]*@"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression keyPassword(QStringLiteral("(^|[\\s?&])password\\s*="),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (uriPassword.match(target).hasMatch() || keyPassword.match(target).hasMatch())
+        throw core::Error(QStringLiteral("Put the server password in PGPASSWORD or ~/.pgpass, "
+                                         "not in the address: a command line is visible to "
+                                         "every user of the machine."));
+}
+
+std::unique_ptr<db::Connection> openServerAdministrationChecked(const QString& target) {
+    refusePasswordInAddress(target);
+    auto admin = openServerAdministration(target);
+    if (!isErpServerDatabase(*admin))
+        throw core::Error(QStringLiteral("The server database is not an ERP database (create it "
+                                         "with: erpdb create ADDRESS)."));
+    return admin;
 }
 
 bool parseArguments(QCommandLineParser& parser, const QStringList& args, const QString& command,

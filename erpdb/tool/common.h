@@ -6,6 +6,10 @@
 #include <memory>
 #include <sqlite3.h>
 
+namespace db {
+class Connection;
+}
+
 namespace erpdb::tool {
 
 /// Environment variables that carry the deployment's secrets and login.
@@ -13,6 +17,11 @@ inline constexpr char kRolePasswordVar[] = "VAREK_ROLE_PASSWORD";
 inline constexpr char kNewRolePasswordVar[] = "VAREK_NEW_ROLE_PASSWORD";
 inline constexpr char kUserVar[] = "VAREK_DB_USER";
 inline constexpr char kPasswordVar[] = "VAREK_DB_PASSWORD";
+
+/// What a PATH argument may name.
+inline constexpr char kTargetHelp[] =
+    "The database file, or a server database: postgresql://[user@]host[:port]/dbname or a libpq "
+    "key/value string (the password comes from PGPASSWORD or ~/.pgpass, never the command line).";
 
 struct Closer {
     void operator()(sqlite3* connection) const { sqlite3_close(connection); }
@@ -22,6 +31,14 @@ using RawConnection = std::unique_ptr<sqlite3, Closer>;
 /// Opens an existing ERP database file for administration (foreign keys on), warning when
 /// others can read it. Raises core::Error when the file is missing or is not an ERP database.
 RawConnection openExisting(const QString& path);
+
+/// Refuses a server address that carries a password: command lines are visible to every user
+/// of the machine.
+void refusePasswordInAddress(const QString& target);
+
+/// An administration connection to an ERP database on a server (password refused in the
+/// address). Raises core::Error when the database holds no ERP objects.
+std::unique_ptr<db::Connection> openServerAdministrationChecked(const QString& target);
 
 /// Says on stderr, once per file, when users other than the owner's group can read or write it.
 void warnIfShared(const QString& path);

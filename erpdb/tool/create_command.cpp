@@ -1,19 +1,20 @@
 #include "commands.h"
 #include "common.h"
 #include "erpdb/erpdb.h"
+#include "erpdb/server.h"
 #include "platform/core/errors.h"
+#include "platform/db/driver.h"
 
 namespace erpdb::tool {
 
 int createCommand(const QStringList& args) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Creates a new ERP database file with the schema, the role VAREK_USER and the first "
-        "account.\n"
+        "Creates a new ERP database (a file, or the objects in an empty server database) with the "
+        "schema,\nthe role VAREK_USER and the first account.\n"
         "The role's password comes from VAREK_ROLE_PASSWORD; the account is VAREK_DB_USER (default "
         "VAREK) with the password VAREK_DB_PASSWORD."));
-    parser.addPositionalArgument(QStringLiteral("PATH"),
-                                 QStringLiteral("The database file to create."));
+    parser.addPositionalArgument(QStringLiteral("PATH"), QString::fromLatin1(kTargetHelp));
     int exitCode = 0;
     if (!parseArguments(parser, args, QStringLiteral("create"), exitCode))
         return exitCode;
@@ -30,6 +31,14 @@ int createCommand(const QStringList& args) {
             QStringLiteral("set %1 and %2 in the environment first.")
                 .arg(QString::fromLatin1(kRolePasswordVar), QString::fromLatin1(kPasswordVar)));
     const QString path = parser.positionalArguments().first();
+    if (db::isServerName(path)) {
+        refusePasswordInAddress(path);
+        createServerDatabase(path, options);
+        // The address is not echoed: it may name a login.
+        printLine(QStringLiteral("Created the ERP database on the server (account %1).")
+                      .arg(options.userName.trimmed().toUpper()));
+        return 0;
+    }
     createDatabase(path, options);
     printLine(QStringLiteral("Created %1 (account %2).").arg(path, options.userName.toUpper()));
     return 0;

@@ -1,7 +1,10 @@
 #include "commands.h"
 #include "common.h"
 #include "erpdb/erpdb.h"
+#include "erpdb/server.h"
 #include "platform/core/errors.h"
+#include "platform/db/connection.h"
+#include "platform/db/driver.h"
 
 namespace erpdb::tool {
 
@@ -12,7 +15,7 @@ int rolePasswordCommand(const QStringList& args) {
                        "from VAREK_ROLE_PASSWORD,\n"
                        "the new one from VAREK_NEW_ROLE_PASSWORD (letters, digits and '_'; the "
                        "letter case counts)."));
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database file."));
+    parser.addPositionalArgument(QStringLiteral("PATH"), QString::fromLatin1(kTargetHelp));
     int exitCode = 0;
     if (!parseArguments(parser, args, QStringLiteral("role-password"), exitCode))
         return exitCode;
@@ -27,12 +30,21 @@ int rolePasswordCommand(const QStringList& args) {
                                          "the environment first.")
                               .arg(QString::fromLatin1(kRolePasswordVar),
                                    QString::fromLatin1(kNewRolePasswordVar)));
-    auto connection = openExisting(parser.positionalArguments().first());
+    const QString target = parser.positionalArguments().first();
     const QString role = QString::fromLatin1(kRole);
-    if (!isRolePassword(connection.get(), role, current))
-        throw core::Error(QStringLiteral("%1 is not the current password of the role %2.")
-                              .arg(QString::fromLatin1(kRolePasswordVar), role));
-    setRolePassword(connection.get(), role, next);
+    const QString wrong = QStringLiteral("%1 is not the current password of the role %2.")
+                              .arg(QString::fromLatin1(kRolePasswordVar), role);
+    if (db::isServerName(target)) {
+        auto admin = openServerAdministrationChecked(target);
+        if (!isServerRolePassword(*admin, role, current))
+            throw core::Error(wrong);
+        setServerRolePassword(*admin, role, next);
+    } else {
+        auto connection = openExisting(target);
+        if (!isRolePassword(connection.get(), role, current))
+            throw core::Error(wrong);
+        setRolePassword(connection.get(), role, next);
+    }
     printLine(QStringLiteral("The password of the role %1 is changed.").arg(role));
     return 0;
 }

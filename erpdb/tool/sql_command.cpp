@@ -8,6 +8,7 @@
 #include "platform/core/format_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/driver.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/translate.h"
@@ -177,7 +178,7 @@ void run(db::Database& database, const QString& sql, const std::vector<Bind>& bi
         if (!types.contains(query.param(i).name().toUpper()))
             throw core::Error(QStringLiteral("the statement needs a value for :%1 (--bind).")
                                   .arg(query.param(i).name()));
-    const db::Translation translation = db::translate(database.handle()->sqlite(), sql, types);
+    const db::Translation translation = database.handle()->driver().translate(sql, types);
     const bool returnsRows =
         std::any_of(translation.statements.begin(), translation.statements.end(),
                     [](const db::TranslatedStatement& s) { return s.returnsRows; });
@@ -223,7 +224,7 @@ int sqlCommand(const QStringList& args) {
         "VAREK_ROLE_PASSWORD), VAREK.SET_NLS_PARAMETERS and the current company. The login's "
         "password\n"
         "comes from VAREK_DB_PASSWORD. Errors are printed as the product raises them."));
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database file."));
+    parser.addPositionalArgument(QStringLiteral("PATH"), QString::fromLatin1(kTargetHelp));
     parser.addPositionalArgument(QStringLiteral("STATEMENT"),
                                  QStringLiteral("Statements to run, in order."),
                                  QStringLiteral("[STATEMENT...]"));
@@ -275,7 +276,10 @@ int sqlCommand(const QStringList& args) {
     if (!ok)
         throw core::Error(
             QStringLiteral("--company: '%1' is not a company code.").arg(parser.value(company)));
-    openExisting(path); // a clear error for a missing file or another kind of file
+    if (db::isServerName(path))
+        refusePasswordInAddress(path);
+    else
+        openExisting(path); // a clear error for a missing file or another kind of file
 
     core::formatSettings() = core::FormatSettings::brazilian();
     installConnectionHook();

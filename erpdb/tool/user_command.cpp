@@ -1,7 +1,10 @@
 #include "commands.h"
 #include "common.h"
 #include "erpdb/erpdb.h"
+#include "erpdb/server.h"
 #include "platform/core/errors.h"
+#include "platform/db/connection.h"
+#include "platform/db/driver.h"
 
 namespace erpdb::tool {
 
@@ -11,7 +14,7 @@ int userCommand(const QStringList& args) {
         QStringLiteral("Creates an account or changes its password (taken from VAREK_DB_PASSWORD) "
                        "and grants it the "
                        "role VAREK_USER."));
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database file."));
+    parser.addPositionalArgument(QStringLiteral("PATH"), QString::fromLatin1(kTargetHelp));
     parser.addPositionalArgument(QStringLiteral("NAME"),
                                  QStringLiteral("The account's login name."));
     int exitCode = 0;
@@ -26,8 +29,13 @@ int userCommand(const QStringList& args) {
     if (password.isEmpty())
         throw core::Error(QStringLiteral("set %1 in the environment first.")
                               .arg(QString::fromLatin1(kPasswordVar)));
-    auto connection = openExisting(positional[0]);
-    setUser(connection.get(), positional[1], password);
+    if (db::isServerName(positional[0])) {
+        auto admin = openServerAdministrationChecked(positional[0]);
+        setServerUser(*admin, positional[1], password);
+    } else {
+        auto connection = openExisting(positional[0]);
+        setUser(connection.get(), positional[1], password);
+    }
     printLine(QStringLiteral("Account %1 set.").arg(positional[1].trimmed().toUpper()));
     return 0;
 }

@@ -1,5 +1,7 @@
-// The server side of a session: login, role, role check, packages, session tables, clock.
+// The server side of a session: login, role, role check, packages, session tables, clock; on
+// the file and on a server, with the same results.
 #include "platform/db/connection.h"
+#include "platform/db/driver.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/db/session_state.h"
@@ -8,18 +10,36 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 namespace erpdb::test {
 namespace {
 
-class Session : public testing::Test {
+using testpg::Backend;
+
+class Session : public testing::TestWithParam<Backend> {
 protected:
-    ErpDatabase erp;
+    void SetUp() override {
+        erp_ = std::make_unique<ErpDatabase>(GetParam());
+        if (!erp_->serverUnavailable().isEmpty()) {
+            if (testpg::serverRequired())
+                FAIL() << "PostgreSQL server required: " << erp_->serverUnavailable().toStdString();
+            GTEST_SKIP() << "no PostgreSQL server: " << erp_->serverUnavailable().toStdString();
+        }
+    }
+    ErpDatabase& erp() { return *erp_; }
+    static QString text(db::Connection& c, const QString& sql) { return ErpDatabase::text(c, sql); }
+    static QString error(db::Connection& c, const QString& sql) {
+        return ErpDatabase::errorOf(c, sql);
+    }
+
+private:
+    std::unique_ptr<ErpDatabase> erp_;
 };
 
-TEST_F(Session, LoginNeedsTheAccountsPassword) {
-    EXPECT_NO_THROW(erp.connect(QString(), false));
-    QStringList wrong = erp.params();
+TEST_P(Session, LoginNeedsTheAccountsPassword) {
+    EXPECT_NO_THROW(erp().connect(QString(), false));
+    QStringList wrong = erp().params();
     wrong.last() = QStringLiteral("PASSWORD=nope");
     try {
         db::Connection::open(db::Session::defaultSession(), db::ConnectParams(wrong));
@@ -28,52 +48,58 @@ TEST_F(Session, LoginNeedsTheAccountsPassword) {
         EXPECT_EQ(e.message(),
                   QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     }
-    QStringList unknown = erp.params();
+    QStringList unknown = erp().params();
     unknown[1] = QStringLiteral("USER NAME=NOBODY");
     EXPECT_THROW(db::Connection::open(db::Session::defaultSession(), db::ConnectParams(unknown)),
                  db::DatabaseError);
 }
 
-TEST_F(Session, SetRoleChecksThePasswordKeptInTheDatabase) {
-    auto connection = erp.connect(QString(), false);
-    sqlite3* c = connection->sqlite();
-    EXPECT_EQ(errorOf(c, QStringLiteral("SELECT ORA_SET_ROLE('VAREK_USER', 'WRONG')")),
+TEST_P(Session, SetRoleChecksThePasswordKeptInTheDatabase) {
+    auto connection = erp().connect(QString(), false);
+    db::Connection& c = *connection;
+    EXPECT_EQ(error(c, QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY WRONG")),
               QStringLiteral("ORA-01979: missing or invalid password for role 'VAREK_USER'"));
-    EXPECT_EQ(errorOf(c, QStringLiteral("SELECT ORA_SET_ROLE('DBA', 'X')")),
+    EXPECT_EQ(error(c, QStringLiteral("SET ROLE DBA IDENTIFIED BY X")),
               QStringLiteral("ORA-01919: role 'DBA' does not exist"));
     EXPECT_EQ(
-        errorOf(c,
-                QStringLiteral("SELECT ORA_SET_ROLE('varek_user', '%1')").arg(erp.rolePassword())),
+        error(c, QStringLiteral("SET ROLE varek_user IDENTIFIED BY %1").arg(erp().rolePassword())),
         QString());
-    EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM \"VAREK_FIS.EMPRESA\"")),
-              QVariant(qint64(0)));
+    EXPECT_EQ(text(c, QStringLiteral("SELECT COUNT(*) FROM VAREK_FIS.EMPRESA")),
+              QStringLiteral("0"));
 }
 
-TEST_F(Session, RoleMustBeGrantedToTheUser) {
-    erp.addUser(QStringLiteral("CARLOS"));
-    erp.exec(QStringLiteral("DELETE FROM ERPDB_ROLE_GRANTS WHERE USERNAME = 'CARLOS'"));
-    auto connection = erp.connect(QStringLiteral("CARLOS"), false);
+TEST_P(Session, RoleMustBeGrantedToTheUser) {
+    erp().addUser(QStringLiteral("CARLOS"));
+    if (GetParam() == Backend::Sqlite)
+        erp().exec(QStringLiteral("DELETE FROM ERPDB_ROLE_GRANTS WHERE USERNAME = 'CARLOS'"));
+    else
+        erp().exec(QStringLiteral("DO $$ BEGIN EXECUTE format('REVOKE %I FROM \"CARLOS\"', "
+                                  "(SELECT server_role FROM public.erpdb_session_settings())); "
+                                  "END $$"));
+    auto connection = erp().connect(QStringLiteral("CARLOS"), false);
     EXPECT_EQ(
-        errorOf(connection->sqlite(),
-                QStringLiteral("SELECT ORA_SET_ROLE('VAREK_USER', '%1')").arg(erp.rolePassword())),
+        error(*connection,
+              QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY %1").arg(erp().rolePassword())),
         QStringLiteral("ORA-01924: role 'VAREK_USER' not granted or does not exist"));
 }
 
-TEST_F(Session, ErpObjectsAreRefusedWithoutTheRole) {
-    auto connection = erp.connect(QString(), false);
-    sqlite3* c = connection->sqlite();
+TEST_P(Session, ErpObjectsAreRefusedWithoutTheRole) {
+    auto connection = erp().connect(QString(), false);
     for (const char* sql :
-         {"SELECT * FROM \"VAREK_MAT.NOTA_ENTRADA\"", "SELECT * FROM \"VAREK.EMPRESAS_PERMITIDAS\"",
-          "INSERT INTO \"VAREK.CLAUSULA_IN\" (CHAVE, NUMERO) VALUES (1, 2)",
-          "DELETE FROM \"VAREK_FIS.EMPRESA\""}) {
-        EXPECT_FALSE(errorOf(c, QString::fromUtf8(sql)).isEmpty()) << sql;
-        EXPECT_EQ(sqlite3_errcode(c), SQLITE_AUTH) << sql;
+         {"SELECT * FROM VAREK_MAT.NOTA_ENTRADA", "SELECT * FROM VAREK.EMPRESAS_PERMITIDAS",
+          "INSERT INTO VAREK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2)",
+          "DELETE FROM VAREK_FIS.EMPRESA"}) {
+        EXPECT_FALSE(error(*connection, QString::fromUtf8(sql)).isEmpty()) << sql;
+        if (GetParam() == Backend::Sqlite) {
+            EXPECT_EQ(sqlite3_errcode(connection->sqlite()), SQLITE_AUTH) << sql;
+        }
     }
-    EXPECT_EQ(errorOf(c, QStringLiteral("SELECT VAREK__PKG_VAREK__GET_EMPRESA()")),
+    EXPECT_EQ(error(*connection, QStringLiteral("SELECT VAREK.PKG_VAREK.GET_EMPRESA FROM DUAL")),
               QStringLiteral("ORA-01031: insufficient privileges"));
 }
 
-TEST_F(Session, AdministrationTablesAreRefusedEvenWithTheRole) {
+TEST(SessionOnFile, AdministrationTablesAreRefusedEvenWithTheRole) {
+    ErpDatabase erp;
     auto connection = erp.connect();
     sqlite3* c = connection->sqlite();
     EXPECT_FALSE(errorOf(c, QStringLiteral("SELECT * FROM ERPDB_SETTINGS")).isEmpty());
@@ -82,37 +108,75 @@ TEST_F(Session, AdministrationTablesAreRefusedEvenWithTheRole) {
     EXPECT_EQ(errorOf(c, QStringLiteral("SELECT * FROM \"VAREK_FIS.EMPRESA\"")), QString());
 }
 
-TEST_F(Session, CurrentCompanyAndNlsSettingsArePackageStateOfTheSession) {
-    auto first = erp.connect(QString(), true, 3);
-    auto second = erp.connect(QString(), true, 1);
-    EXPECT_EQ(scalar(first->sqlite(), QStringLiteral("SELECT VAREK__PKG_VAREK__GET_EMPRESA()")),
-              QVariant(qint64(3)));
-    EXPECT_EQ(scalar(second->sqlite(), QStringLiteral("SELECT VAREK__PKG_VAREK__GET_EMPRESA()")),
-              QVariant(qint64(1)));
-    EXPECT_EQ(
-        errorOf(first->sqlite(), QStringLiteral("SELECT VAREK__PKG_VAREK__SET_EMPRESA('2,0')")),
-        QString());
-    EXPECT_EQ(scalar(first->sqlite(), QStringLiteral("SELECT VAREK__PKG_VAREK__GET_EMPRESA()")),
-              QVariant(qint64(2)));
-    EXPECT_EQ(
-        errorOf(first->sqlite(), QStringLiteral("SELECT VAREK__PKG_VAREK__SET_EMPRESA('dois')")),
-        QStringLiteral("ORA-06502: PL/SQL: numeric or value error"));
-    const auto& state = db::sessionState(first->sqlite());
+TEST(SessionOnServer, TheRolesPasswordHashIsUnreadableEvenWithTheRole) {
+    ErpDatabase erp(Backend::PostgreSql);
+    if (!erp.serverUnavailable().isEmpty()) {
+        if (testpg::serverRequired())
+            FAIL() << "PostgreSQL server required: " << erp.serverUnavailable().toStdString();
+        GTEST_SKIP() << "no PostgreSQL server: " << erp.serverUnavailable().toStdString();
+    }
+    auto connection = erp.connect();
+    EXPECT_EQ(ErpDatabase::errorOf(*connection, QStringLiteral("SELECT * FROM VAREK_FIS.EMPRESA")),
+              QString());
+    PGresult* r = PQexec(connection->postgres(), "SELECT value FROM erpdb.settings");
+    EXPECT_EQ(PQresultStatus(r), PGRES_FATAL_ERROR);
+    EXPECT_STREQ(PQresultErrorField(r, PG_DIAG_SQLSTATE), "42501");
+    PQclear(r);
+}
+
+TEST_P(Session, CurrentCompanyAndNlsSettingsArePackageStateOfTheSession) {
+    auto first = erp().connect(QString(), true, 3);
+    auto second = erp().connect(QString(), true, 1);
+    const QString get = QStringLiteral("SELECT VAREK.PKG_VAREK.GET_EMPRESA FROM DUAL");
+    EXPECT_EQ(text(*first, get), QStringLiteral("3"));
+    EXPECT_EQ(text(*second, get), QStringLiteral("1"));
+    EXPECT_EQ(error(*first, QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA('2,0'); END;")),
+              QString());
+    EXPECT_EQ(text(*first, get), QStringLiteral("2"));
+    EXPECT_EQ(error(*first, QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA('dois'); END;")),
+              QStringLiteral("ORA-06502: PL/SQL: numeric or value error"));
+    const auto& state = first->driver().state();
     EXPECT_EQ(state.nlsDateFormat, QStringLiteral("DD/MM/YYYY"));
     EXPECT_EQ(state.nlsNumericCharacters, QStringLiteral(",."));
     EXPECT_EQ(state.userName, QStringLiteral("VAREK"));
 }
 
-TEST_F(Session, StagedRowsArePrivateAndConvertTextWithTheNlsSettings) {
+TEST_P(Session, StagedRowsArePrivateAndConvertTextWithTheNlsSettings) {
+    auto mine = erp().connect();
+    auto other = erp().connect();
+    for (const char* sql :
+         {"INSERT INTO VAREK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, '1102,5')",
+          "INSERT INTO VAREK.CLAUSULA_IN (CHAVE, DATA) VALUES (2, '05/01/2026')",
+          "INSERT INTO VAREK.VAREK_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('*BDE*LANGUAGE', 1, "
+          "'3')"})
+        EXPECT_EQ(error(*mine, QString::fromUtf8(sql)), QString()) << sql;
+    EXPECT_EQ(text(*mine, QStringLiteral("SELECT NUMERO FROM VAREK.CLAUSULA_IN WHERE CHAVE = 1")),
+              QStringLiteral("1102,5"));
+    EXPECT_EQ(text(*mine, QStringLiteral("SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM "
+                                         "VAREK.CLAUSULA_IN WHERE CHAVE = 2")),
+              QStringLiteral("2026-01-05 00:00:00"));
+    EXPECT_EQ(text(*other, QStringLiteral("SELECT COUNT(*) FROM VAREK.CLAUSULA_IN")),
+              QStringLiteral("0"));
+    EXPECT_EQ(text(*other, QStringLiteral("SELECT COUNT(*) FROM VAREK.VAREK_SESSION")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(error(*mine, QStringLiteral(
+                                 "INSERT INTO VAREK.CLAUSULA_IN (CHAVE, DATA) VALUES (3, 'abc')"))
+                    .startsWith(QLatin1String("ORA-018")));
+    EXPECT_EQ(error(*mine, QStringLiteral(
+                               "INSERT INTO VAREK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, 'abc')")),
+              QStringLiteral("ORA-01722: invalid number"));
+    EXPECT_EQ(text(*mine, QStringLiteral("SELECT COUNT(*) FROM VAREK.CLAUSULA_IN WHERE CHAVE = 3")),
+              QStringLiteral("0"));
+}
+
+TEST(SessionOnFile, StagedTextConvertsWhenWrittenOutsideTheTranslation) {
+    ErpDatabase erp;
     auto mine = erp.connect();
-    auto other = erp.connect();
     EXPECT_EQ(
         errorOf(mine->sqlite(),
                 QStringLiteral(
                     "INSERT INTO \"VAREK.CLAUSULA_IN\" (CHAVE, NUMERO) VALUES (1, '1102,5');"
-                    "INSERT INTO \"VAREK.CLAUSULA_IN\" (CHAVE, DATA) VALUES (2, '05/01/2026');"
-                    "INSERT INTO \"VAREK.VAREK_SESSION\" (NAME, N_VALUE, C_VALUE) VALUES "
-                    "('*BDE*LANGUAGE', 1, '3')")),
+                    "INSERT INTO \"VAREK.CLAUSULA_IN\" (CHAVE, DATA) VALUES (2, '05/01/2026')")),
         QString());
     EXPECT_EQ(scalar(mine->sqlite(),
                      QStringLiteral("SELECT NUMERO FROM \"VAREK.CLAUSULA_IN\" WHERE CHAVE = 1")),
@@ -120,11 +184,6 @@ TEST_F(Session, StagedRowsArePrivateAndConvertTextWithTheNlsSettings) {
     EXPECT_EQ(scalar(mine->sqlite(),
                      QStringLiteral("SELECT DATA FROM \"VAREK.CLAUSULA_IN\" WHERE CHAVE = 2")),
               QVariant(QStringLiteral("2026-01-05 00:00:00")));
-    EXPECT_EQ(scalar(other->sqlite(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK.CLAUSULA_IN\"")),
-              QVariant(qint64(0)));
-    EXPECT_EQ(
-        scalar(other->sqlite(), QStringLiteral("SELECT COUNT(*) FROM \"VAREK.VAREK_SESSION\"")),
-        QVariant(qint64(0)));
     EXPECT_EQ(
         errorOf(mine->sqlite(),
                 QStringLiteral(
@@ -139,46 +198,48 @@ TEST_F(Session, StagedRowsArePrivateAndConvertTextWithTheNlsSettings) {
               QVariant(qint64(0)));
 }
 
-TEST_F(Session, AllowedCompaniesDependOnTheUser) {
-    erp.addUser(QStringLiteral("ANA"));
+TEST_P(Session, AllowedCompaniesDependOnTheUser) {
+    erp().addUser(QStringLiteral("ANA"));
     for (int code : {1, 2, 3})
-        erp.insert(QStringLiteral("VAREK_FIS.EMPRESA"),
-                   {{QStringLiteral("CODIGO_EMPRESA"), code},
-                    {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("E%1").arg(code)}});
-    erp.exec(QStringLiteral(
-        "INSERT INTO \"VAREK.USUARIO_EMPRESA\" VALUES ('VAREK', 1), ('VAREK', 2), ('ANA', 3)"));
-    auto varek = erp.connect();
-    auto ana = erp.connect(QStringLiteral("ANA"));
-    EXPECT_EQ(scalar(varek->sqlite(),
-                     QStringLiteral(
-                         "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM \"VAREK.EMPRESAS_PERMITIDAS\"")),
-              QVariant(QStringLiteral("1,2")));
-    EXPECT_EQ(scalar(ana->sqlite(),
-                     QStringLiteral(
-                         "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM \"VAREK.EMPRESAS_PERMITIDAS\"")),
-              QVariant(QStringLiteral("3")));
+        erp().insert(QStringLiteral("VAREK_FIS.EMPRESA"),
+                     {{QStringLiteral("CODIGO_EMPRESA"), code},
+                      {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("E%1").arg(code)}});
+    const std::pair<const char*, int> allowed[] = {{"VAREK", 1}, {"VAREK", 2}, {"ANA", 3}};
+    for (const auto& [user, code] : allowed)
+        erp().insert(QStringLiteral("VAREK.USUARIO_EMPRESA"),
+                     {{QStringLiteral("USUARIO"), QString::fromLatin1(user)},
+                      {QStringLiteral("CODIGO_EMPRESA"), code}});
+    auto varek = erp().connect();
+    auto ana = erp().connect(QStringLiteral("ANA"));
+    const QString sql = QStringLiteral("SELECT COUNT(*) || ':' || MIN(CODIGO_EMPRESA) || '-' || "
+                                       "MAX(CODIGO_EMPRESA) FROM VAREK.EMPRESAS_PERMITIDAS");
+    EXPECT_EQ(text(*varek, sql), QStringLiteral("2:1-2"));
+    EXPECT_EQ(text(*ana, sql), QStringLiteral("1:3-3"));
 }
 
-TEST_F(Session, ServerClockRunsWithTheDatabasesOffset) {
-    erp.setClockOffset(-4 * 3600);
-    auto connection = erp.connect();
+TEST_P(Session, ServerClockRunsWithTheDatabasesOffset) {
+    erp().setClockOffset(-4 * 3600);
+    auto connection = erp().connect();
     const QDateTime server = QDateTime::fromString(
-        scalar(connection->sqlite(), QStringLiteral("SELECT ORA_SYSDATE()")).toString(),
+        text(*connection,
+             QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS') FROM DUAL")),
         QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     ASSERT_TRUE(server.isValid());
     EXPECT_NEAR(server.secsTo(QDateTime::currentDateTime()), 4 * 3600, 5);
 }
 
-TEST_F(Session, MensagemErroTranslatesAndKeepsNull) {
-    auto connection = erp.connect();
-    EXPECT_EQ(scalar(connection->sqlite(),
-                     QStringLiteral(
-                         "SELECT VAREK__PKG_ERRO__MENSAGEM_ERRO('ORA-01722: invalid number')")),
-              QVariant(QStringLiteral("Número inválido.")));
-    EXPECT_FALSE(
-        scalar(connection->sqlite(), QStringLiteral("SELECT VAREK__PKG_ERRO__MENSAGEM_ERRO(NULL)"))
-            .isValid());
+TEST_P(Session, MensagemErroTranslatesAndKeepsNull) {
+    auto connection = erp().connect();
+    EXPECT_EQ(
+        text(*connection, QStringLiteral("SELECT VAREK.PKG_ERRO.MENSAGEM_ERRO('ORA-01722: invalid "
+                                         "number') FROM DUAL")),
+        QStringLiteral("Número inválido."));
+    EXPECT_EQ(text(*connection, QStringLiteral("SELECT NVL(VAREK.PKG_ERRO.MENSAGEM_ERRO(NULL), "
+                                               "'<null>') FROM DUAL")),
+              QStringLiteral("<null>"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Session, testpg::backends(), testpg::backendName);
 
 } // namespace
 } // namespace erpdb::test

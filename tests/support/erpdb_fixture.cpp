@@ -1,14 +1,20 @@
 #include "erpdb_fixture.h"
 
 #include "erpdb/erpdb.h"
+#include "erpdb/server.h"
+#include "platform/core/variant.h"
 #include "platform/db/connection.h"
+#include "platform/db/driver.h"
+#include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/db/translate.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -44,11 +50,26 @@ void runRaw(sqlite3* connection, const QString& sql) {
 
 } // namespace
 
-ErpDatabase::ErpDatabase()
-    : path_(dir_.filePath(QStringLiteral("erp.db"))), userPassword_(randomPassword()),
-      rolePassword_(randomPassword()) {
+ErpDatabase::ErpDatabase(testpg::Backend backend)
+    : backend_(backend), path_(dir_.filePath(QStringLiteral("erp.db"))),
+      userPassword_(randomPassword()), rolePassword_(randomPassword()) {
+    installConnectionHook();
     CreateOptions options;
     options.rolePassword = rolePassword_;
+    if (backend_ == testpg::Backend::PostgreSql) {
+        testpg::ServerDatabase* server = testpg::ServerDatabase::get(&unavailable_);
+        if (!server)
+            return;
+        userPassword_ = QString::fromLatin1(kServerLoginPassword);
+        const QString name = server->createDatabase();
+        server->dropRoleAtEnd(serverRoleName(name));
+        path_ = QStringLiteral("dbname=") + name;
+        options.userPassword = userPassword_;
+        createServerDatabase(path_, options);
+        passwords_.insert(userName(), userPassword_);
+        serverAdmin_ = openServerAdministration(path_);
+        return;
+    }
     options.userPassword = userPassword_;
     createDatabase(path_, options);
     passwords_.insert(userName(), userPassword_);
@@ -59,7 +80,6 @@ ErpDatabase::ErpDatabase()
     sqlite3_busy_timeout(admin_, 5000);
     // Test data need not survive a power cut.
     runRaw(admin_, QStringLiteral("PRAGMA synchronous = OFF; PRAGMA foreign_keys = ON"));
-    installConnectionHook();
 }
 
 ErpDatabase::~ErpDatabase() {
@@ -73,6 +93,11 @@ QStringList ErpDatabase::params(const QString& user) const {
 }
 
 QString ErpDatabase::addUser(const QString& name) {
+    if (serverAdmin_) {
+        setServerUser(*serverAdmin_, name, QString::fromLatin1(kServerLoginPassword));
+        passwords_.insert(name.toUpper(), QString::fromLatin1(kServerLoginPassword));
+        return QString::fromLatin1(kServerLoginPassword);
+    }
     const QString password = randomPassword();
     setUser(admin_, name, password);
     passwords_.insert(name.toUpper(), password);
@@ -80,10 +105,119 @@ QString ErpDatabase::addUser(const QString& name) {
 }
 
 void ErpDatabase::exec(const QString& sql) {
+    if (serverAdmin_) {
+        PGresult* r = PQexec(serverAdmin_->postgres(), sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(r);
+        const std::string error = PQresultErrorMessage(r);
+        PQclear(r);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw std::runtime_error(error + " in: " + sql.toStdString());
+        return;
+    }
     runRaw(admin_, sql);
 }
 
+namespace {
+
+// A row for the server: text parameters, bytea in hex, dates in ISO form.
+void insertOnServer(pg_conn* conn, const QString& table, const QVariantMap& row,
+                    bool keepExisting) {
+    const qsizetype dot = table.indexOf(QLatin1Char('.'));
+    QStringList columns;
+    QStringList places;
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    texts.reserve(row.size());
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        columns << QLatin1Char('"') + it.key().toUpper() + QLatin1Char('"');
+        places << QStringLiteral("$%1").arg(places.size() + 1);
+        const QVariant& value = it.value();
+        if (value.isNull() || !value.isValid()) {
+            values.push_back(nullptr);
+            continue;
+        }
+        switch (value.typeId()) {
+        case QMetaType::QByteArray:
+            texts.push_back("\\x" + value.toByteArray().toHex());
+            break;
+        case QMetaType::QDate:
+            texts.push_back(value.toDate().toString(Qt::ISODate).toUtf8());
+            break;
+        case QMetaType::QDateTime:
+            texts.push_back(
+                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8());
+            break;
+        default:
+            texts.push_back(value.toString().toUtf8());
+        }
+        values.push_back(texts.back().constData());
+    }
+    const QString sql =
+        QStringLiteral("INSERT INTO \"%1\".\"%2\" (%3) VALUES (%4)%5")
+            .arg(table.left(dot).toUpper(), table.mid(dot + 1).toUpper(),
+                 columns.join(QLatin1Char(',')), places.join(QLatin1Char(',')),
+                 keepExisting ? QStringLiteral(" ON CONFLICT DO NOTHING") : QString());
+    PGresult* r = PQexecParams(conn, sql.toUtf8().constData(), static_cast<int>(values.size()),
+                               nullptr, values.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string error = PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok)
+        throw std::runtime_error(error + " in: " + sql.toStdString());
+}
+
+core::Variant firstValue(db::Connection& connection, const QString& oracleSql) {
+    db::Driver& driver = connection.driver();
+    const db::Translation translation = driver.translate(oracleSql, {});
+    core::Variant value = core::Variant::null();
+    if (translation.isBlock)
+        driver.beginUnit();
+    try {
+        for (const db::TranslatedStatement& statement : translation.statements) {
+            auto result = driver.createResult(statement.sql);
+            result->exec(translation.paramNames, {});
+            if (statement.returnsRows && result->next())
+                value = result->value(0, db::FieldType::String);
+        }
+    } catch (...) {
+        if (translation.isBlock)
+            driver.rollbackUnit();
+        throw;
+    }
+    if (translation.isBlock)
+        driver.commitUnit();
+    return value;
+}
+
+} // namespace
+
+void ErpDatabase::run(db::Connection& connection, const QString& oracleSql) {
+    firstValue(connection, oracleSql);
+}
+
+QString ErpDatabase::text(db::Connection& connection, const QString& oracleSql) {
+    const core::Variant value = firstValue(connection, oracleSql);
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString ErpDatabase::errorOf(db::Connection& connection, const QString& oracleSql) {
+    try {
+        firstValue(connection, oracleSql);
+    } catch (const db::DatabaseError& e) {
+        return e.message();
+    }
+    return {};
+}
+
 void ErpDatabase::insert(const QString& table, const QVariantMap& row) {
+    insertRow(table, row, false);
+}
+
+void ErpDatabase::insertRow(const QString& table, const QVariantMap& row, bool keepExisting) {
+    if (serverAdmin_) {
+        insertOnServer(serverAdmin_->postgres(), table, row, keepExisting);
+        return;
+    }
     QStringList columns;
     QStringList places;
     for (auto it = row.begin(); it != row.end(); ++it) {
@@ -91,8 +225,9 @@ void ErpDatabase::insert(const QString& table, const QVariantMap& row) {
         places << QStringLiteral("?%1").arg(places.size() + 1);
     }
     const QString sql =
-        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-            .arg(table.toUpper(), columns.join(QLatin1Char(',')), places.join(QLatin1Char(',')));
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)%4")
+            .arg(table.toUpper(), columns.join(QLatin1Char(',')), places.join(QLatin1Char(',')),
+                 keepExisting ? QStringLiteral(" ON CONFLICT DO NOTHING") : QString());
     sqlite3_stmt* stmt = nullptr;
     check(admin_, sqlite3_prepare_v2(admin_, sql.toUtf8().constData(), -1, &stmt, nullptr), sql);
     int index = 1;
@@ -146,6 +281,11 @@ SeedCounts ErpDatabase::seed(const SeedOptions& options) {
 }
 
 void ErpDatabase::setClockOffset(qint64 seconds) {
+    if (serverAdmin_) {
+        setServerSetting(*serverAdmin_, QString::fromLatin1(kClockOffsetSetting),
+                         QString::number(seconds));
+        return;
+    }
     setSetting(admin_, QString::fromLatin1(kClockOffsetSetting), QString::number(seconds));
 }
 
@@ -154,34 +294,24 @@ std::unique_ptr<db::Connection> ErpDatabase::connect(const QString& user, bool p
     auto connection =
         db::Connection::open(db::Session::defaultSession(), db::ConnectParams(params(user)));
     if (prepare) {
-        sqlite3* c = connection->sqlite();
-        sqlite3_stmt* stmt = nullptr;
-        check(c, sqlite3_prepare_v2(c, "SELECT ORA_SET_ROLE(?1, ?2)", -1, &stmt, nullptr),
-              QStringLiteral("SET ROLE"));
-        const QByteArray role = QByteArray(kRole);
-        const QByteArray password = rolePassword_.toUtf8();
-        sqlite3_bind_text(stmt, 1, role.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 2, password.constData(), -1, SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-        check(c, rc, QStringLiteral("SET ROLE"));
-        runRaw(c,
-               QStringLiteral(
-                   "SELECT VAREK__SET_NLS_PARAMETERS(); SELECT VAREK__PKG_VAREK__SET_EMPRESA(%1)")
-                   .arg(company));
+        run(*connection, QStringLiteral("SET ROLE %1 IDENTIFIED BY %2")
+                             .arg(QString::fromLatin1(kRole), rolePassword_));
+        run(*connection, QStringLiteral("BEGIN VAREK.SET_NLS_PARAMETERS; END;"));
+        run(*connection,
+            QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(%1); END;").arg(company));
     }
     return connection;
 }
 
-qint64 ErpDatabase::addFailingPostingNote() {
-    exec(QStringLiteral(
-        R"(INSERT OR IGNORE INTO "VAREK_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'EMPRESA TESTE', '11.222.333/0001-81');
-INSERT OR IGNORE INTO "VAREK_MAT.CATEGORIA_NOTA_ENTRADA" (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO) VALUES (1, 'COMPRA');
-INSERT OR IGNORE INTO "VAREK_MAT.FORNECEDOR" (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (1, 'FORNECEDOR TESTE', '44.555.666/0001-72');
-INSERT OR IGNORE INTO "VAREK_MAT.NATUREZA_OPERACAO" (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO, ATIVO) VALUES (1102, 'COMPRA PARA COMERCIALIZAÇÃO', 'E', 1);
-INSERT OR IGNORE INTO "VAREK_MAT.NATUREZA_OPERACAO" (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO, ATIVO) VALUES (1111, 'COMPRA EM CONSIGNAÇÃO', 'E', 0);
-INSERT OR IGNORE INTO "VAREK_FIS.TIPO_IMPOSTO" (CODIGO_TIPO_IMPOSTO, DESCRICAO) VALUES (1, 'ICMS');
-INSERT OR IGNORE INTO "VAREK_FIS.TIPO_IMPOSTO" (CODIGO_TIPO_IMPOSTO, DESCRICAO) VALUES (2, 'IPI');)"));
+qint64 ErpDatabase::nextNoteKey() {
+    if (serverAdmin_) {
+        PGresult* r = PQexec(serverAdmin_->postgres(),
+                             "SELECT COALESCE(MAX(\"SEQUENCIAL_NOTA_ENTRADA\"), 0) + 1 FROM "
+                             "\"VAREK_MAT\".\"NOTA_ENTRADA\"");
+        const qint64 key = PQntuples(r) == 1 ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : 1;
+        PQclear(r);
+        return key;
+    }
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(
         admin_,
@@ -190,6 +320,47 @@ INSERT OR IGNORE INTO "VAREK_FIS.TIPO_IMPOSTO" (CODIGO_TIPO_IMPOSTO, DESCRICAO) 
     sqlite3_step(stmt);
     const qint64 key = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
+    return key;
+}
+
+qint64 ErpDatabase::addFailingPostingNote() {
+    // The master rows may be there already (a seeded database, an earlier note).
+    const QString company = QStringLiteral("VAREK_FIS.EMPRESA");
+    insertRow(company,
+              {{QStringLiteral("CODIGO_EMPRESA"), 1},
+               {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("EMPRESA TESTE")},
+               {QStringLiteral("CGC"), QStringLiteral("11.222.333/0001-81")}},
+              true);
+    insertRow(QStringLiteral("VAREK_MAT.CATEGORIA_NOTA_ENTRADA"),
+              {{QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), 1},
+               {QStringLiteral("DESCRICAO"), QStringLiteral("COMPRA")}},
+              true);
+    insertRow(QStringLiteral("VAREK_MAT.FORNECEDOR"),
+              {{QStringLiteral("CODIGO_FORNECEDOR"), 1},
+               {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("FORNECEDOR TESTE")},
+               {QStringLiteral("CGC"), QStringLiteral("44.555.666/0001-72")}},
+              true);
+    insertRow(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
+              {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), 1102},
+               {QStringLiteral("NOME"), QStringLiteral("COMPRA PARA COMERCIALIZAÇÃO")},
+               {QStringLiteral("OPERACAO"), QStringLiteral("E")},
+               {QStringLiteral("ATIVO"), 1}},
+              true);
+    insertRow(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
+              {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), 1111},
+               {QStringLiteral("NOME"), QStringLiteral("COMPRA EM CONSIGNAÇÃO")},
+               {QStringLiteral("OPERACAO"), QStringLiteral("E")},
+               {QStringLiteral("ATIVO"), 0}},
+              true);
+    insertRow(QStringLiteral("VAREK_FIS.TIPO_IMPOSTO"),
+              {{QStringLiteral("CODIGO_TIPO_IMPOSTO"), 1},
+               {QStringLiteral("DESCRICAO"), QStringLiteral("ICMS")}},
+              true);
+    insertRow(QStringLiteral("VAREK_FIS.TIPO_IMPOSTO"),
+              {{QStringLiteral("CODIGO_TIPO_IMPOSTO"), 2},
+               {QStringLiteral("DESCRICAO"), QStringLiteral("IPI")}},
+              true);
+    const qint64 key = nextNoteKey();
     insert(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"),
            {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), key},
             {QStringLiteral("NOTA_ENTRADA"), 9000 + key},

@@ -1,8 +1,10 @@
 #pragma once
-// A fresh ERP database for one test: a file in its own temporary folder with the schema, the
-// role VAREK_USER and the account VAREK (random passwords), plus the test's own rows.
+// A fresh ERP database for one test, with the schema, the role VAREK_USER (random password) and
+// the account VAREK, plus the test's own rows: a file in its own temporary folder, or a scratch
+// database on the PostgreSQL server of the PG* environment.
 
 #include "erpdb/seed.h"
+#include "support/pg_server.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,14 +19,24 @@ class Connection;
 
 namespace erpdb::test {
 
+/// The password of every account the server fixtures make. Accounts are the server's login
+/// roles, shared by all its databases and by test processes running at once: one password
+/// keeps them from changing it under each other.
+inline constexpr char kServerLoginPassword[] = "erp-test-login";
+
 class ErpDatabase {
 public:
-    /// Creates the database and installs erpdb's connection hook in the database layer.
-    ErpDatabase();
+    /// Creates the database and installs erpdb's connection hook in the database layer. On
+    /// the server backend, check serverUnavailable() before use.
+    explicit ErpDatabase(testpg::Backend backend = testpg::Backend::Sqlite);
     ~ErpDatabase();
     ErpDatabase(const ErpDatabase&) = delete;
     ErpDatabase& operator=(const ErpDatabase&) = delete;
 
+    testpg::Backend backend() const { return backend_; }
+    /// Why no server database could be made (a server fixture only); empty when it was.
+    QString serverUnavailable() const { return unavailable_; }
+    /// The file, or the server database's libpq key/value string ("dbname=...").
     QString path() const { return path_; }
     QString userName() const { return QStringLiteral("VAREK"); }
     QString userPassword() const { return userPassword_; }
@@ -37,12 +49,16 @@ public:
     /// Adds an account (granted the role) and returns its random password.
     QString addUser(const QString& name);
 
-    /// The administration connection: SQLite statements on the file without any role check.
-    /// Objects are named as stored: "VAREK_MAT.NOTA_ENTRADA" in double quotes.
+    /// The administration connection of a file: SQLite statements without any role check.
+    /// Objects are named as stored: "VAREK_MAT.NOTA_ENTRADA" in double quotes. nullptr on the
+    /// server.
     sqlite3* admin() const { return admin_; }
-    /// Runs SQLite statements on the administration connection.
+    /// The administration connection of a server database; nullptr on a file.
+    db::Connection* serverAdmin() const { return serverAdmin_.get(); }
+    /// Runs statements of the backend's own dialect on the administration connection.
     void exec(const QString& sql);
-    /// Inserts one row: column name to value (QDate and QDateTime become DATE text).
+    /// Inserts one row on either backend: column name to value (QDate and QDateTime become
+    /// DATE values).
     void insert(const QString& table, const QVariantMap& row);
     /// Fills the database with demo data.
     SeedCounts seed(const SeedOptions& options = {});
@@ -60,13 +76,27 @@ public:
     /// (its CFOP 1111 is inactive). Returns the note's key (SEQUENCIAL_NOTA_ENTRADA).
     qint64 addFailingPostingNote();
 
+    /// Runs Oracle statements through the database layer's translation on `connection`.
+    static void run(db::Connection& connection, const QString& oracleSql);
+    /// The first column of the first row of an Oracle query as text ("" for NULL or no row),
+    /// numbers and dates as the session writes them.
+    static QString text(db::Connection& connection, const QString& oracleSql);
+    /// The Oracle message of the error the statements raise; empty when they succeed.
+    static QString errorOf(db::Connection& connection, const QString& oracleSql);
+
 private:
+    qint64 nextNoteKey();
+    void insertRow(const QString& table, const QVariantMap& row, bool keepExisting);
+
+    testpg::Backend backend_;
+    QString unavailable_;
     QTemporaryDir dir_;
     QString path_;
     QString userPassword_;
     QString rolePassword_;
     QMap<QString, QString> passwords_;
     sqlite3* admin_ = nullptr;
+    std::unique_ptr<db::Connection> serverAdmin_;
 };
 
 } // namespace erpdb::test

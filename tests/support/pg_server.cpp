@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <libpq-fe.h>
+#include <stdexcept>
 
 namespace testpg {
 
@@ -103,9 +104,35 @@ ServerDatabase::ServerDatabase(QString name, pg_conn* admin)
 ServerDatabase::~ServerDatabase() {
     PQfinish(admin_);
     PGconn* admin = connect({});
-    if (PQstatus(admin) == CONNECTION_OK)
-        run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+    if (PQstatus(admin) == CONNECTION_OK) {
+        for (const QString& name : extraDatabases_ + QStringList{name_})
+            run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        for (const QString& role : roles_)
+            run(admin, QStringLiteral("DROP ROLE IF EXISTS \"%1\"")
+                           .arg(QString(role).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    }
     PQfinish(admin);
+}
+
+QString ServerDatabase::createDatabase() {
+    const QString name = QStringLiteral("%1_%2").arg(name_).arg(extraDatabases_.size() + 1);
+    PGconn* admin = connect({});
+    QString error =
+        PQstatus(admin) == CONNECTION_OK
+            ? run(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING "
+                                        "'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                             .arg(name))
+            : QString::fromUtf8(PQerrorMessage(admin)).trimmed();
+    PQfinish(admin);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    extraDatabases_ << name;
+    return name;
+}
+
+void ServerDatabase::dropRoleAtEnd(const QString& role) {
+    if (!roles_.contains(role))
+        roles_ << role;
 }
 
 QString ServerDatabase::serverName() const {

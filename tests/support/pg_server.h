@@ -3,6 +3,7 @@
 // server that the PG* environment names (scripts/test.sh starts a throwaway one).
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -37,11 +38,19 @@ public:
     /// Runs SQL as the administrator; the server's error message, empty on success.
     QString exec(const QString& sql);
 
+    /// A further empty database of this process (UTF-8, C collation), dropped with the
+    /// process's database; its name. Raises std::runtime_error when the server refuses.
+    QString createDatabase();
+    /// Drops a server role (shared by all databases) when the process's databases are dropped.
+    void dropRoleAtEnd(const QString& role);
+
 private:
     ServerDatabase(QString name, pg_conn* admin);
 
     QString name_;
     pg_conn* admin_;
+    QStringList extraDatabases_;
+    QStringList roles_;
 };
 
 /// Whether a server is required (VAREK_REQUIRE_POSTGRES=1, as scripts/test.sh sets): then a

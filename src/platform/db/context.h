@@ -27,6 +27,9 @@ struct TableInfo {
     /// Column names, upper case, in table order.
     QStringList columns;
     std::vector<SqlType> types;
+    /// The backend's spelling of the relation when the dialect's name for the storage name
+    /// does not reach it (a server's session-private temporary table); empty otherwise.
+    QString relation;
 };
 
 /// Where the translation reads the schema: SQLite's pragmas, or a server's catalog.
@@ -34,7 +37,8 @@ class Catalog {
 public:
     virtual ~Catalog() = default;
     /// The columns of a table or view by its storage name ("VAREK.A", "ERPDB_USERS"); nullopt
-    /// when there is no such object.
+    /// when there is no such object. A session's temporary table of that exact name comes
+    /// first, as on SQLite.
     virtual std::optional<TableInfo> table(const QString& name) = 0;
     /// Whether an SQL function of that name exists.
     virtual bool hasFunction(const QString& upperName) = 0;

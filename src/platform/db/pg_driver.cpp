@@ -231,28 +231,15 @@ public:
         : conn_(conn), ddlCount_(ddlCount) {}
 
     std::optional<detail::TableInfo> table(const QString& name) override {
-        const qsizetype dot = name.indexOf(u'.');
-        const QByteArray schema = dot < 0 ? QByteArray() : name.left(dot).toUtf8();
-        const QByteArray object = (dot < 0 ? name : name.mid(dot + 1)).toUtf8();
-        const char* values[] = {object.constData(), schema.constData()};
-        static const char* const sql =
-            "SELECT a.attname, t.typcategory, t.typname FROM pg_catalog.pg_class c "
-            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-            "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
-            "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-            "WHERE c.relname = $1 AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
-            "AND a.attnum > 0 AND NOT a.attisdropped "
-            "AND (CASE WHEN $2 = '' THEN pg_catalog.pg_table_is_visible(c.oid) "
-            "ELSE n.nspname = $2 END) ORDER BY a.attnum";
-        ResultPtr r(PQexecParams(conn_, sql, 2, nullptr, values, nullptr, nullptr, 0));
-        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) == 0)
-            return std::nullopt;
-        detail::TableInfo info;
-        for (int i = 0; i < PQntuples(r.get()); ++i) {
-            info.columns << QString::fromUtf8(PQgetvalue(r.get(), i, 0)).toUpper();
-            info.types.push_back(sqlTypeOf(PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2)));
+        // Temporary tables cannot live in a named schema: a session's temporary table whose
+        // name is the whole storage name ("S.T") stands for S.T, as a TEMP table does on SQLite.
+        if (auto temporary = columns(name.toUtf8(), QByteArray(), true)) {
+            temporary->relation = QStringLiteral("pg_temp.") + detail::quoteIdentifier(name);
+            return temporary;
         }
-        return info;
+        const qsizetype dot = name.indexOf(u'.');
+        return columns((dot < 0 ? name : name.mid(dot + 1)).toUtf8(),
+                       dot < 0 ? QByteArray() : name.left(dot).toUtf8(), false);
     }
 
     bool hasFunction(const QString& upperName) override {
@@ -270,6 +257,30 @@ public:
     qint64 schemaVersion() override { return ddlCount_.load(); }
 
 private:
+    std::optional<detail::TableInfo> columns(const QByteArray& object, const QByteArray& schema,
+                                             bool temporary) {
+        const char* values[] = {object.constData(), schema.constData(), temporary ? "t" : "f"};
+        static const char* const sql =
+            "SELECT a.attname, t.typcategory, t.typname FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
+            "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+            "WHERE c.relname = $1 AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+            "AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND (CASE WHEN $3::boolean THEN n.oid = pg_catalog.pg_my_temp_schema() "
+            "WHEN $2 = '' THEN pg_catalog.pg_table_is_visible(c.oid) "
+            "ELSE n.nspname = $2 END) ORDER BY a.attnum";
+        ResultPtr r(PQexecParams(conn_, sql, 3, nullptr, values, nullptr, nullptr, 0));
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) == 0)
+            return std::nullopt;
+        detail::TableInfo info;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            info.columns << QString::fromUtf8(PQgetvalue(r.get(), i, 0)).toUpper();
+            info.types.push_back(sqlTypeOf(PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2)));
+        }
+        return info;
+    }
+
     PGconn* conn_;
     const std::atomic<qint64>& ddlCount_;
 };

@@ -138,7 +138,7 @@ Source Printer::source(const sql::TableRef& ref, const Scope* parent) {
     const TableInfo* info = context_.table(tableName);
     if (!info)
         noSuchTable();
-    src.sql = context_.dialect().tableName(tableName);
+    src.sql = info->relation.isEmpty() ? context_.dialect().tableName(tableName) : info->relation;
     src.columns = info->columns;
     src.types = info->types;
     return src;

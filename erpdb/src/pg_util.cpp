@@ -1,0 +1,52 @@
+#include "pg_util.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/pg_driver.h"
+#include "platform/db/pg_error.h"
+
+#include <libpq-fe.h>
+
+namespace erpdb::pg {
+
+std::vector<QStringList> query(db::Connection& connection, const QString& sql,
+                               const QStringList& params) {
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    texts.reserve(params.size());
+    for (const QString& p : params) {
+        texts.push_back(p.toUtf8());
+        values.push_back(p.isNull() ? nullptr : texts.back().constData());
+    }
+    PGconn* conn = connection.postgres();
+    PGresult* r = PQexecParams(conn, sql.toUtf8().constData(), static_cast<int>(values.size()),
+                               nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString message =
+            r ? db::detail::oracleMessage(r)
+              : db::detail::oracleMessage(QString(), QString::fromUtf8(PQerrorMessage(conn)));
+        PQclear(r);
+        throw db::DatabaseError(message);
+    }
+    std::vector<QStringList> rows;
+    for (int i = 0; i < PQntuples(r); ++i) {
+        QStringList row;
+        for (int j = 0; j < PQnfields(r); ++j)
+            row << (PQgetisnull(r, i, j) ? QString() : QString::fromUtf8(PQgetvalue(r, i, j)));
+        rows.push_back(row);
+    }
+    PQclear(r);
+    return rows;
+}
+
+void execute(db::Connection& connection, const QString& sql) {
+    static_cast<db::PgDriver&>(connection.driver()).execute(sql);
+}
+
+QString identifier(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+} // namespace erpdb::pg
