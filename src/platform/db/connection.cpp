@@ -19,7 +19,12 @@ std::unique_ptr<Connection> Connection::open(Session& session, const ConnectPara
             QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
     std::unique_ptr<Connection> c(new Connection(session, params));
     if (isServerName(server)) {
-        c->driver_ = PgDriver::open(server, params.userName().trimmed(), params.password());
+        auto driver = PgDriver::open(server, params.userName().trimmed(), params.password());
+        // A connection established again is a new server session: prepared as this one.
+        driver->setSessionSetup([connection = c.get(), params] {
+            detail::runServerConnectionHooks(*connection, params);
+        });
+        c->driver_ = std::move(driver);
         detail::runServerConnectionHooks(*c, params);
     } else {
         auto driver = SqliteDriver::open(server);

@@ -23,6 +23,8 @@ public:
     /// libpq key/value string (logging in with `USER NAME` and `PASSWORD`), otherwise an SQLite
     /// file (":memory:" allowed, with a busy timeout, foreign keys and the layer's functions).
     /// Runs the connection hooks of its backend. The login name becomes the session's user.
+    /// A server connection that was lost fails its statement with ORA-03113; its next use
+    /// connects again with the same parameters and runs the server connection hooks again.
     /// Raises DatabaseError when any step fails (ORA-01017 for a login the server refuses).
     static std::unique_ptr<Connection> open(Session& session, const ConnectParams& params);
     ~Connection();

@@ -90,6 +90,18 @@ void Database::closeDatasets() {
         q->close();
 }
 
+Database& openDatabase(const QString& sessionName, const QString& databaseName) {
+    Session* session = Session::find(sessionName);
+    Database* db = session ? session->findDatabase(databaseName) : nullptr;
+    if (!db)
+        throw DatabaseError(
+            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)")
+                .arg(databaseName));
+    if (!db->connected())
+        db->open();
+    return *db;
+}
+
 void Database::attach(Query* query) {
     if (std::find(queries_.begin(), queries_.end(), query) == queries_.end())
         queries_.push_back(query);

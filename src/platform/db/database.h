@@ -86,4 +86,9 @@ private:
     std::vector<Query*> queries_;
 };
 
+/// The database named `databaseName` (without regard to case) in the session `sessionName`
+/// ("Default" when empty), connected when it was closed. Raises DatabaseError: ORA-12154 when
+/// there is no such database, or what connecting raises.
+Database& openDatabase(const QString& sessionName, const QString& databaseName);
+
 } // namespace db

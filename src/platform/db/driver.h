@@ -57,6 +57,13 @@ public:
     virtual void beginUnit() = 0;
     virtual void commitUnit() = 0;
     virtual void rollbackUnit() = 0;
+    /// Opens a read-only snapshot: every statement until endSnapshot reads the data as it
+    /// stood at the first one. Returns false, doing nothing, when a transaction is already
+    /// open (its own reads are then the picture) or the backend cannot hold one without
+    /// locking writers out. Raises DatabaseError.
+    virtual bool beginSnapshot() = 0;
+    /// Ends the snapshot that beginSnapshot opened. Never raises: it runs while errors travel.
+    virtual void endSnapshot() = 0;
 };
 
 /// The parameter bound to `name` (compared without case). Raises "ORA-01008: not all

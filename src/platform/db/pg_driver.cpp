@@ -3,6 +3,7 @@
 #include "context.h"
 #include "errors.h"
 #include "oracle_number.h"
+#include "pg_connect.h"
 #include "pg_error.h"
 #include "printer.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
               kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
               kNumeric = 1700;
-constexpr char kDefaultConnectTimeout[] = "10";
 
 // DDL run through any server connection of the process; the catalogs forget what they read.
 std::atomic<qint64> ddlCounter{0};
@@ -30,6 +30,8 @@ struct ResultDeleter {
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 [[noreturn]] void throwResult(const PGresult* result, PGconn* conn) {
+    if (detail::connectionLost(conn))
+        throw DatabaseError(detail::lostMessage(result, conn));
     if (!result)
         throw DatabaseError(
             detail::oracleMessage(QString(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
@@ -249,6 +251,7 @@ public:
                                  "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.proname = $1 "
                                  "AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1",
                                  1, nullptr, values, nullptr, nullptr, 0));
+        throwIfLost(r.get());
         return r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) > 0;
     }
 
@@ -271,6 +274,7 @@ private:
             "WHEN $2 = '' THEN pg_catalog.pg_table_is_visible(c.oid) "
             "ELSE n.nspname = $2 END) ORDER BY a.attnum";
         ResultPtr r(PQexecParams(conn_, sql, 3, nullptr, values, nullptr, nullptr, 0));
+        throwIfLost(r.get());
         if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) == 0)
             return std::nullopt;
         detail::TableInfo info;
@@ -279,6 +283,12 @@ private:
             info.types.push_back(sqlTypeOf(PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2)));
         }
         return info;
+    }
+
+    // A lost connection is not a missing table: the statement fails with ORA-03113.
+    void throwIfLost(const PGresult* r) const {
+        if (detail::connectionLost(conn_))
+            throw DatabaseError(detail::lostMessage(r, conn_));
     }
 
     PGconn* conn_;
@@ -291,60 +301,65 @@ PgDriver::PgDriver(pg_conn* conn) : conn_(conn) {}
 
 std::unique_ptr<PgDriver> PgDriver::open(const QString& conninfo, const QString& user,
                                          const QString& password) {
-    const QByteArray info = conninfo.trimmed().toUtf8();
-    const QByteArray userUtf8 = user.toUtf8();
-    const QByteArray passwordUtf8 = password.toUtf8();
-    // Later entries win: the timeout is a default, the login given by the caller overrides the
-    // URI's. DateStyle ISO makes dates read back as the layer writes them.
-    std::vector<const char*> keys = {"connect_timeout", "dbname", "application_name", "options"};
-    std::vector<const char*> values = {kDefaultConnectTimeout, info.constData(), "varek",
-                                       "-c DateStyle=ISO,DMY -c client_encoding=UTF8 "
-                                       "-c search_path=public,ora"};
-    if (!userUtf8.isEmpty()) {
-        keys.push_back("user");
-        values.push_back(userUtf8.constData());
-    }
-    if (!passwordUtf8.isEmpty()) {
-        keys.push_back("password");
-        values.push_back(passwordUtf8.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    PGconn* conn = detail::connectServer(conninfo, user, password);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        const QString reason = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
-        const bool needsPassword = conn && PQconnectionNeedsPassword(conn);
+        const QString message = detail::loginError(
+            conn,
+            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
         PQfinish(conn);
-        if (needsPassword || reason.contains(QLatin1String("authentication failed")) ||
-            reason.contains(QLatin1String("password")))
-            throw DatabaseError(
-                QStringLiteral("ORA-01017: invalid username/password; logon denied"));
-        if (reason.contains(QLatin1String("Connection refused")) ||
-            reason.contains(QLatin1String("timeout expired")) ||
-            reason.contains(QLatin1String("No such file or directory")))
-            throw DatabaseError(QStringLiteral("ORA-12541: TNS:no listener (%1)").arg(reason));
-        throw DatabaseError(
-            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)")
-                .arg(reason));
+        throw DatabaseError(message);
     }
     // Server notices (a long alias cut to 63 characters) are not the user's business.
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
     std::unique_ptr<PgDriver> driver(new PgDriver(conn));
     driver->state_.userName = QString::fromUtf8(PQuser(conn)).toUpper();
-    driver->context_ = std::make_unique<detail::Context>(
-        std::make_unique<PgCatalog>(conn, ddlCounter), detail::postgresDialect());
-    // The session's NLS settings, for the server-side functions.
-    const QByteArray format = driver->state_.nlsDateFormat.toUtf8();
-    const QByteArray numeric = driver->state_.nlsNumericCharacters.toUtf8();
+    driver->prepareSession();
+    return driver;
+}
+
+void PgDriver::prepareSession() {
+    // Translations read the catalog of this session (its temp tables): a new one starts empty.
+    context_ = std::make_unique<detail::Context>(std::make_unique<PgCatalog>(conn_, ddlCounter),
+                                                 detail::postgresDialect());
+    const QByteArray format = state_.nlsDateFormat.toUtf8();
+    const QByteArray numeric = state_.nlsNumericCharacters.toUtf8();
     const char* nls[] = {format.constData(), numeric.constData()};
-    ResultPtr r(PQexecParams(conn,
+    ResultPtr r(PQexecParams(conn_,
                              "SELECT set_config('varek.nls_date_format', $1, false), "
                              "set_config('varek.nls_numeric_characters', $2, false)",
                              2, nullptr, nls, nullptr, nullptr, 0));
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        throwResult(r.get(), conn);
-    return driver;
+        throwResult(r.get(), conn_);
+}
+
+void PgDriver::ensureSession() {
+    if (!unprepared_ && !detail::connectionLost(conn_))
+        return;
+    // Reconnecting inside a snapshot would mix two pictures of the data.
+    if (inSnapshot_)
+        throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE (the connection "
+                                           "was lost during a read snapshot)"));
+    unprepared_ = true;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw DatabaseError(
+            detail::loginError(conn_, QStringLiteral("ORA-03114: not connected to ORACLE")));
+    // A new server session: the old one's transaction, roles and package state are gone.
+    unitOwnsTransaction_ = false;
+    state_.roles.clear();
+    state_.packageState.clear();
+    prepareSession();
+    // The setup runs statements through this driver, which must not land here again.
+    unprepared_ = false;
+    if (sessionSetup_) {
+        try {
+            sessionSetup_();
+        } catch (...) {
+            unprepared_ = true;
+            throw;
+        }
+    }
 }
 
 PgDriver::~PgDriver() {
@@ -354,19 +369,23 @@ PgDriver::~PgDriver() {
 
 Translation PgDriver::translate(const QString& oracleSql,
                                 const QMap<QString, BindType>& bindTypes) {
+    ensureSession();
     return detail::translate(*context_, oracleSql, bindTypes);
 }
 
 std::unique_ptr<Result> PgDriver::createResult(const QString& sql) {
+    ensureSession();
     return std::make_unique<PgResult>(conn_, state_, sql, ddlCounter);
 }
 
 void PgDriver::execute(const QString& sql) {
+    ensureSession();
     run(conn_, sql);
     ++ddlCounter;
 }
 
 void PgDriver::beginUnit() {
+    ensureSession();
     unitOwnsTransaction_ = PQtransactionStatus(conn_) == PQTRANS_IDLE;
     run(conn_,
         unitOwnsTransaction_ ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ora_block"));
@@ -387,6 +406,23 @@ void PgDriver::rollbackUnit() {
     }
     for (const char* sql : statements)
         PQclear(PQexec(conn_, sql));
+}
+
+bool PgDriver::beginSnapshot() {
+    ensureSession();
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        return false;
+    run(conn_, QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    inSnapshot_ = true;
+    return true;
+}
+
+void PgDriver::endSnapshot() {
+    inSnapshot_ = false;
+    // COMMIT also ends a transaction that a failed statement aborted; a lost connection has
+    // none left to end.
+    if (!detail::connectionLost(conn_))
+        PQclear(PQexec(conn_, "COMMIT"));
 }
 
 } // namespace db

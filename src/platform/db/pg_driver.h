@@ -5,6 +5,7 @@
 #include "driver.h"
 #include "session_state.h"
 
+#include <functional>
 #include <memory>
 
 struct pg_conn;
@@ -20,12 +21,17 @@ public:
     /// Connects to `conninfo` (a "postgresql://" URI or a key/value string) as `user` with
     /// `password` when they are given (otherwise what the URI or the PG* environment says).
     /// Raises DatabaseError: ORA-01017 for a login the server refuses, ORA-12541 when no
-    /// server answers, ORA-12154 otherwise. Never names the password.
+    /// server answers within the connect time (10 s unless the URI says otherwise), ORA-12154
+    /// otherwise. Never names the password.
     static std::unique_ptr<PgDriver> open(const QString& conninfo, const QString& user,
                                           const QString& password);
     ~PgDriver() override;
 
     pg_conn* handle() const { return conn_; }
+
+    /// Runs after the connection was established again, once the layer's own session setup
+    /// is done (the connection hooks). What it raises fails that use; the next one retries.
+    void setSessionSetup(std::function<void()> setup) { sessionSetup_ = std::move(setup); }
 
     Backend backend() const override { return Backend::PostgreSql; }
     SessionState& state() override { return state_; }
@@ -35,6 +41,8 @@ public:
     void beginUnit() override;
     void commitUnit() override;
     void rollbackUnit() override;
+    bool beginSnapshot() override;
+    void endSnapshot() override;
 
     /// Runs SQL text of the server's own dialect without binds (scripts, DDL). Raises
     /// DatabaseError with the server's error as an Oracle-style message.
@@ -42,11 +50,21 @@ public:
 
 private:
     explicit PgDriver(pg_conn* conn);
+    /// The session's NLS settings, for the server-side functions; a fresh translation context.
+    void prepareSession();
+    /// Every use starts here. A connection that was lost is established again with the same
+    /// parameters and prepared anew (raising ORA-01017, ORA-12541 or ORA-03114 while the
+    /// server is still away); inside a snapshot it is not, and ORA-03114 is raised instead.
+    void ensureSession();
 
     pg_conn* conn_;
     SessionState state_;
     std::unique_ptr<detail::Context> context_;
+    std::function<void()> sessionSetup_;
     bool unitOwnsTransaction_ = false;
+    bool inSnapshot_ = false;
+    /// The session setup after a reconnect has not completed.
+    bool unprepared_ = false;
 };
 
 } // namespace db

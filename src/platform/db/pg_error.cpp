@@ -35,6 +35,9 @@ QString oracleMessage(const QString& sqlState, const QString& message) {
          QStringLiteral("ORA-01013: user requested cancel of current operation")},
         {QStringLiteral("28P01"),
          QStringLiteral("ORA-01017: invalid username/password; logon denied")},
+        {QStringLiteral("25006"),
+         QStringLiteral("ORA-01456: may not perform insert/delete/update operation inside a "
+                        "READ ONLY transaction")},
         {QStringLiteral("57P01"),
          QStringLiteral("ORA-03113: end-of-file on communication channel")},
         {QStringLiteral("08006"),

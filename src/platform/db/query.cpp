@@ -4,7 +4,6 @@
 #include "database.h"
 #include "driver.h"
 #include "errors.h"
-#include "session.h"
 #include "translate.h"
 
 namespace db {
@@ -126,15 +125,7 @@ Param& Query::paramByName(const QString& name) {
 }
 
 Database& Query::database() {
-    Session* session = Session::find(sessionName_);
-    Database* db = session ? session->findDatabase(databaseName_) : nullptr;
-    if (!db)
-        throw DatabaseError(
-            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)")
-                .arg(databaseName_));
-    if (!db->connected())
-        db->open();
-    return *db;
+    return openDatabase(sessionName_, databaseName_);
 }
 
 void Query::open() {

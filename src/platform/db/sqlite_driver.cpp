@@ -203,6 +203,12 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const QString& file) {
     return std::unique_ptr<SqliteDriver>(new SqliteDriver(db));
 }
 
+bool SqliteDriver::walMode() {
+    const std::unique_ptr<Result> mode = createResult(QStringLiteral("PRAGMA journal_mode"));
+    mode->exec({}, {});
+    return mode->next() && mode->value(0, FieldType::String).toString() == u"wal";
+}
+
 SqliteDriver::~SqliteDriver() {
     // The statements are finalized after this; close_v2 waits for them.
     sqlite3_close_v2(db_);
@@ -232,6 +238,31 @@ void SqliteDriver::commitUnit() {
 void SqliteDriver::rollbackUnit() {
     sqlite3_exec(db_, "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "RELEASE ora_block", nullptr, nullptr, nullptr);
+}
+
+bool SqliteDriver::beginSnapshot() {
+    if (!sqlite3_get_autocommit(db_) || !walMode())
+        return false;
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        detail::throwSqliteError(db_);
+    // The snapshot is taken by the first read after BEGIN: take it now.
+    if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        try {
+            detail::throwSqliteError(db_);
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    return true;
+}
+
+void SqliteDriver::endSnapshot() {
+    if (sqlite3_get_autocommit(db_))
+        return;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace db

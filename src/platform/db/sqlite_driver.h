@@ -28,9 +28,14 @@ public:
     void beginUnit() override;
     void commitUnit() override;
     void rollbackUnit() override;
+    /// A read transaction, on a file in WAL mode only: elsewhere a reader held for a whole
+    /// report would lock every other workstation's writes out.
+    bool beginSnapshot() override;
+    void endSnapshot() override;
 
 private:
     explicit SqliteDriver(sqlite3* db);
+    bool walMode();
 
     sqlite3* db_;
     StatementCache statements_;
