@@ -1,12 +1,12 @@
 // CSV import: libcsv splits the fields; this file tracks lines, maps the header to the
-// table's columns, converts each field by the column's declared type and inserts all rows in
-// one transaction.
+// table's columns, converts each field by the column's declared type and writes all rows in
+// one transaction through a table writer (SQLite file or server).
 #include "erpdb/csv_import.h"
 
 #include "nls.h"
 #include "number_column.h"
 #include "platform/core/errors.h"
-#include "sqlite_util.h"
+#include "table_writer.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -33,31 +33,17 @@ struct ImportError {
     QString message;
 };
 
-std::vector<Column> tableColumns(sqlite3* connection, const QString& quoted) {
+std::vector<Column> tableColumns(TableWriter& writer, const QString& table) {
     std::vector<Column> columns;
-    sql::Statement info(connection, QStringLiteral("PRAGMA table_xinfo(%1)").arg(quoted));
     static const QRegularExpression length(QStringLiteral(R"(^(?:VAR)?CHAR2?\s*\(\s*(\d+))"));
-    while (info.step()) {
-        if (info.integer(6) != 0) // generated column
-            continue;
-        Column column{info.text(1).toUpper(), info.text(2).toUpper(), 0,
-                      numberColumn(info.text(2))};
+    for (const ColumnType& c : writer.columns(table)) {
+        Column column{c.name, c.type, 0, numberColumn(c.type)};
         const auto m = length.match(column.type);
         if (m.hasMatch())
             column.maxLength = m.captured(1).toInt();
         columns.push_back(column);
     }
     return columns;
-}
-
-bool isErpTable(sqlite3* connection, const QString& upperName) {
-    if (!upperName.startsWith(QLatin1String("VAREK")) || !upperName.contains(QLatin1Char('.')))
-        return false;
-    sql::Statement exists(
-        connection,
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
-    exists.bind(1, upperName);
-    return exists.step();
 }
 
 // The value to bind for a field, by the column's declared type. Empty text is NULL.
@@ -109,9 +95,8 @@ QVariant convert(const Column& column, const QByteArray& raw) {
 
 class Importer {
 public:
-    Importer(sqlite3* connection, const QString& upperTable)
-        : connection_(connection), table_(upperTable),
-          columns_(tableColumns(connection, sql::quotedName(upperTable))) {}
+    Importer(TableWriter& writer, const QString& upperTable)
+        : writer_(writer), table_(upperTable), columns_(tableColumns(writer, upperTable)) {}
 
     int rows() const { return rows_; }
 
@@ -147,6 +132,13 @@ public:
     }
 
     const std::optional<ImportError>& error() const { return error_; }
+
+    /// The place of a row the backend refused only when the rows were sent (line 0 when it
+    /// cannot tell which row).
+    ImportError placeOf(const RowError& e) const {
+        const bool known = e.row() >= 0 && e.row() < static_cast<qint64>(rowLines_.size());
+        return {known ? rowLines_[static_cast<std::size_t>(e.row())] : 0, 0, e.message()};
+    }
     const QStringList& headerNames() const { return names_; }
 
 private:
@@ -185,21 +177,22 @@ private:
                               QStringLiteral("expected %1 fields, found %2")
                                   .arg(header_->size())
                                   .arg(fields_.size())};
+        std::vector<QVariant> values;
+        values.reserve(fields_.size());
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Column& column = columns_[(*header_)[i]];
             try {
-                insert_->bind(static_cast<int>(i) + 1, convert(column, fields_[i]));
+                values.push_back(convert(column, fields_[i]));
             } catch (const core::Error& e) {
                 throw ImportError{fieldLines_[i], static_cast<int>(i) + 1, e.message()};
             }
         }
-        const int rc = sqlite3_step(insert_->handle());
-        if (rc != SQLITE_DONE) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(connection_));
-            sqlite3_reset(insert_->handle());
-            throw ImportError{rowLine_, 0, message};
+        try {
+            writer_.add(target_, values);
+        } catch (const RowError& e) {
+            throw ImportError{rowLine_, 0, e.message()};
         }
-        insert_->reset();
+        rowLines_.push_back(rowLine_);
         ++rows_;
     }
 
@@ -222,25 +215,17 @@ private:
             seen << name;
             map.push_back(static_cast<int>(found - columns_.begin()));
         }
-        QStringList quoted;
-        QStringList places;
-        for (const QString& name : names_) {
-            quoted << QLatin1Char('"') + name + QLatin1Char('"');
-            places << QStringLiteral("?%1").arg(places.size() + 1);
-        }
-        insert_ = std::make_unique<sql::Statement>(
-            connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(sql::quotedName(table_), quoted.join(QStringLiteral(", ")),
-                                  places.join(QStringLiteral(", "))));
+        target_ = writer_.target(table_, names_);
         header_ = std::move(map);
     }
 
-    sqlite3* connection_;
+    TableWriter& writer_;
     QString table_;
     std::vector<Column> columns_;
     std::optional<std::vector<int>> header_;
     QStringList names_;
-    std::unique_ptr<sql::Statement> insert_;
+    int target_ = -1;
+    std::vector<int> rowLines_; // the line each written row starts at
     std::vector<QByteArray> fields_;
     std::vector<int> fieldLines_;
     std::optional<ImportError> error_;
@@ -253,7 +238,9 @@ private:
 };
 
 QString describe(const QString& source, const ImportError& e, const QStringList& header) {
-    QString place = QStringLiteral("%1, line %2").arg(source).arg(e.line);
+    QString place = source;
+    if (e.line > 0)
+        place += QStringLiteral(", line %1").arg(e.line);
     if (e.column > 0) {
         place += QStringLiteral(", column %1").arg(e.column);
         if (e.column <= header.size())
@@ -262,34 +249,50 @@ QString describe(const QString& source, const ImportError& e, const QStringList&
     return place + QStringLiteral(": ") + e.message;
 }
 
+int importThrough(TableWriter& writer, const QString& table, const QByteArray& csv,
+                  const QString& sourceName) {
+    const QString upper = table.trimmed().toUpper().remove(QLatin1Char('"'));
+    if (!writer.isErpTable(upper))
+        throw core::Error(QStringLiteral("%1: the table %2 does not exist in the ERP schema.")
+                              .arg(sourceName, upper));
+    writer.begin();
+    Importer importer(writer, upper);
+    importer.parse(csv);
+    if (const auto& e = importer.error())
+        throw core::Error(describe(sourceName, *e, importer.headerNames()));
+    try {
+        writer.commit();
+    } catch (const RowError& e) {
+        throw core::Error(describe(sourceName, importer.placeOf(e), importer.headerNames()));
+    }
+    return importer.rows();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
 } // namespace
 
 int importCsv(sqlite3* connection, const QString& table, const QByteArray& csv,
               const QString& sourceName) {
-    const QString upper = table.trimmed().toUpper().remove(QLatin1Char('"'));
-    if (!isErpTable(connection, upper))
-        throw core::Error(QStringLiteral("%1: the table %2 does not exist in the ERP schema.")
-                              .arg(sourceName, upper));
-    sql::exec(connection, QStringLiteral("SAVEPOINT erpdb_import"));
-    try {
-        Importer importer(connection, upper);
-        importer.parse(csv);
-        if (const auto& e = importer.error())
-            throw core::Error(describe(sourceName, *e, importer.headerNames()));
-        sql::exec(connection, QStringLiteral("RELEASE erpdb_import"));
-        return importer.rows();
-    } catch (...) {
-        sqlite3_exec(connection, "ROLLBACK TO erpdb_import; RELEASE erpdb_import", nullptr, nullptr,
-                     nullptr);
-        throw;
-    }
+    return importThrough(*sqliteTableWriter(connection), table, csv, sourceName);
+}
+
+int importCsv(pg_conn* server, const QString& table, const QByteArray& csv,
+              const QString& sourceName) {
+    return importThrough(*serverTableWriter(server), table, csv, sourceName);
 }
 
 int importCsvFile(sqlite3* connection, const QString& table, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw core::Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return importCsv(connection, table, file.readAll(), path);
+    return importCsv(connection, table, readFile(path), path);
+}
+
+int importCsvFile(pg_conn* server, const QString& table, const QString& path) {
+    return importCsv(server, table, readFile(path), path);
 }
 
 } // namespace erpdb

@@ -1,11 +1,12 @@
 // The demo data generator: master data first, then the notes and their tax lines, all in one
-// transaction with prepared statements.
+// transaction through a table writer (SQLite file or server).
 #include "erpdb/seed.h"
 
 #include "demo_values.h"
 #include "erpdb/erpdb.h"
 #include "platform/core/errors.h"
 #include "sqlite_util.h"
+#include "table_writer.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -112,10 +113,63 @@ QString isoDate(const QDate& date, int secondsOfDay = 0) {
            QTime(0, 0).addSecs(secondsOfDay).toString(QStringLiteral("HH:mm:ss"));
 }
 
+// The tables the generator fills, declared in this order: parents before children.
+enum Table {
+    kCompanyTable,
+    kParametersTable,
+    kAllowedTable,
+    kSupplierTable,
+    kCustomerTable,
+    kCategoryTable,
+    kPermissionTable,
+    kCfopTable,
+    kTaxTypeTable,
+    kConfigTable,
+    kNoteTable,
+    kLineTable,
+};
+
+struct TableColumns {
+    const char* table;
+    const char* columns;
+};
+
+const TableColumns kTables[] = {
+    {"VAREK_FIS.EMPRESA", "CODIGO_EMPRESA RAZAO_SOCIAL CGC LOGOTIPO"},
+    {"VAREK_PEC.PARAMETROS", "CODIGO_EMPRESA IMPRIME_IMPOSTO_LIVROS"},
+    {"VAREK.USUARIO_EMPRESA", "USUARIO CODIGO_EMPRESA"},
+    {"VAREK_MAT.FORNECEDOR", "CODIGO_FORNECEDOR RAZAO_SOCIAL CGC"},
+    {"VAREK_FIN.CLIENTE", "CODIGO_CLIENTE RAZAO_SOCIAL CGC"},
+    {"VAREK_MAT.CATEGORIA_NOTA_ENTRADA",
+     "SEQUENCIAL_CATEGORIA_ENTRADA DESCRICAO UTILIZA_PERMISSAO_USUARIO LIVRO_FISCAL "
+     "IMPRIME_NOTA_DEVOLUCAO ISENTA_VALOR_CONTABIL"},
+    {"VAREK_MAT.CATEGORIA_ENTRADA_USUARIO", "SEQUENCIAL_CATEGORIA_ENTRADA USUARIO"},
+    {"VAREK_MAT.NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO NOME OPERACAO ATIVO"},
+    {"VAREK_FIS.TIPO_IMPOSTO", "CODIGO_TIPO_IMPOSTO DESCRICAO CODIGO_TIPO_IMPOSTO_RETENCAO"},
+    {"VAREK.CONFIG_VAREK", "CONFIG_ID TIPO_IMPOSTO_INSS TIPO_IMPOSTO_CSLL"},
+    {"VAREK_MAT.NOTA_ENTRADA",
+     "SEQUENCIAL_NOTA_ENTRADA NOTA_ENTRADA CODIGO_EMPRESA SEQUENCIAL_CATEGORIA_ENTRADA "
+     "CODIGO_FORNECEDOR CODIGO_CLIENTE DATA_CRIACAO DATA_ENTRADA DATA_LIVRO VALOR_TOTAL "
+     "SITUACAO ORIGEM"},
+    {"VAREK_MAT.TRIBUTACAO_ENTRADA",
+     "SEQUENCIAL_TRIBUTACAO SEQUENCIAL_NOTA_ENTRADA CODIGO_NATUREZA_OPERACAO "
+     "CODIGO_TIPO_IMPOSTO CODIGO_TIPO_TRIBUTACAO BASE_CALCULO ALIQUOTA ALIQUOTA_ICMS_CORRESP "
+     "IMPOSTO_CREDITADO OBSERVACOES"},
+};
+
+QVariant text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
 class Generator {
 public:
-    Generator(sqlite3* connection, const SeedOptions& options)
-        : c_(connection), options_(options), random_(options.seed) {}
+    Generator(TableWriter& writer, const SeedOptions& options)
+        : writer_(writer), options_(options), random_(options.seed) {
+        for (const TableColumns& t : kTables)
+            targets_.push_back(
+                writer.target(QString::fromLatin1(t.table),
+                              QString::fromLatin1(t.columns).split(QLatin1Char(' '))));
+    }
 
     SeedCounts run();
 
@@ -130,17 +184,17 @@ private:
     void taxLine(const Cfop& cfop, int taxCode, int taxation, qint64 baseCents, double rate,
                  qint64 taxCents, const QVariant& correspondingRate = {});
     void writeLines(qint64 note);
+    void add(Table table, std::vector<QVariant> values) { writer_.add(targets_[table], values); }
 
-    sqlite3* c_;
+    TableWriter& writer_;
     const SeedOptions& options_;
     Random random_;
+    std::vector<int> targets_;
     QStringList accounts_;
     qint64 suppliers_ = 0;
     qint64 customers_ = 0;
     qint64 lineKey_ = 0;
     SeedCounts counts_;
-    std::unique_ptr<sql::Statement> insertNote_;
-    std::unique_ptr<sql::Statement> insertLine_;
     qint64 noteTotalCents_ = 0;
 
     struct Line {
@@ -156,10 +210,7 @@ private:
 };
 
 SeedCounts Generator::run() {
-    sql::Statement accounts(c_,
-                            QStringLiteral("SELECT USERNAME FROM ERPDB_USERS ORDER BY USERNAME"));
-    while (accounts.step())
-        accounts_ << accounts.text(0);
+    accounts_ = writer_.accounts();
     if (!accounts_.contains(QStringLiteral("ANA")))
         accounts_ << QStringLiteral("ANA");
     masterData();
@@ -175,35 +226,20 @@ void Generator::masterData() {
 }
 
 void Generator::companies() {
-    sql::Statement insert(
-        c_,
-        QStringLiteral("INSERT INTO \"VAREK_FIS.EMPRESA\" "
-                       "(CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, LOGOTIPO) VALUES (?1, ?2, ?3, ?4)"));
-    sql::Statement params(
-        c_, QStringLiteral("INSERT INTO \"VAREK_PEC.PARAMETROS\" "
-                           "(CODIGO_EMPRESA, IMPRIME_IMPOSTO_LIVROS) VALUES (?1, ?2)"));
-    sql::Statement allowed(c_, QStringLiteral("INSERT INTO \"VAREK.USUARIO_EMPRESA\" "
-                                              "(USUARIO, CODIGO_EMPRESA) VALUES (?1, ?2)"));
     for (int code = 1; code <= kCompanies; ++code) {
-        insert.bind(1, qint64(code))
-            .bind(2, demo::companyName(random_))
-            .bind(3, demo::cnpj(random_.below(100000000)));
+        const QString name = demo::companyName(random_);
+        const QString cnpj = demo::cnpj(random_.below(100000000));
         // The last company has no logo.
-        if (code < kCompanies)
-            insert.bind(4, demo::logoBitmap(code * 97));
-        insert.run();
-        insert.reset();
+        add(kCompanyTable,
+            {qint64(code), name, cnpj,
+             code < kCompanies ? QVariant(demo::logoBitmap(code * 97)) : QVariant()});
         // Company 3 has no parameters row; company 2 keeps taxes out of the books.
-        if (code != 3) {
-            params.bind(1, qint64(code)).bind(2, qint64(code == 2 ? 0 : 1)).run();
-            params.reset();
-        }
+        if (code != 3)
+            add(kParametersTable, {qint64(code), qint64(code == 2 ? 0 : 1)});
         for (const QString& account : accounts_) {
             // Every account may pick companies 1 to 3; company 4 only for the first account.
-            if (code < kCompanies || account == accounts_.first()) {
-                allowed.bind(1, account).bind(2, qint64(code)).run();
-                allowed.reset();
-            }
+            if (code < kCompanies || account == accounts_.first())
+                add(kAllowedTable, {account, qint64(code)});
         }
     }
 }
@@ -212,106 +248,45 @@ void Generator::partners() {
     suppliers_ = options_.suppliers > 0 ? options_.suppliers
                                         : std::clamp<qint64>(options_.notes / 20, 50, 20000);
     customers_ = std::clamp<qint64>(options_.notes / 100, 20, 5000);
-    sql::Statement supplier(
-        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.FORNECEDOR\" "
-                           "(CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (?1, ?2, ?3)"));
     for (qint64 code = 1; code <= suppliers_; ++code) {
         // One in five suppliers is a person (rural producers) with a CPF.
         const bool person = random_.percent(20);
-        supplier.bind(1, code)
-            .bind(2, person ? demo::personName(random_) : demo::companyName(random_))
-            .bind(3, person ? demo::cpf(random_.below(1000000000))
-                            : demo::cnpj(random_.below(100000000)));
-        supplier.run();
-        supplier.reset();
+        const QString name = person ? demo::personName(random_) : demo::companyName(random_);
+        add(kSupplierTable,
+            {code, name,
+             person ? demo::cpf(random_.below(1000000000)) : demo::cnpj(random_.below(100000000))});
     }
-    sql::Statement customer(
-        c_, QStringLiteral("INSERT INTO \"VAREK_FIN.CLIENTE\" "
-                           "(CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (?1, ?2, ?3)"));
     for (qint64 i = 1; i <= customers_; ++i) {
         const bool person = random_.percent(40);
-        customer.bind(1, kCustomerBase + i)
-            .bind(2, person ? demo::personName(random_) : demo::companyName(random_))
-            .bind(3, person ? demo::cpf(random_.below(1000000000))
-                            : demo::cnpj(random_.below(100000000)));
-        customer.run();
-        customer.reset();
+        const QString name = person ? demo::personName(random_) : demo::companyName(random_);
+        add(kCustomerTable,
+            {kCustomerBase + i, name,
+             person ? demo::cpf(random_.below(1000000000)) : demo::cnpj(random_.below(100000000))});
     }
 }
 
 void Generator::categories() {
-    sql::Statement insert(c_, QStringLiteral("INSERT INTO \"VAREK_MAT.CATEGORIA_NOTA_ENTRADA\" "
-                                             "(SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, "
-                                             "UTILIZA_PERMISSAO_USUARIO, LIVRO_FISCAL, "
-                                             "IMPRIME_NOTA_DEVOLUCAO, ISENTA_VALOR_CONTABIL) "
-                                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-    sql::Statement permission(
-        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.CATEGORIA_ENTRADA_USUARIO\" "
-                           "(SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (?1, ?2)"));
-    for (const Category& g : kCategories) {
-        insert.bind(1, qint64(g.key))
-            .bind(2, QString::fromUtf8(g.name))
-            .bind(3, qint64(g.usesPermission))
-            .bind(4, qint64(g.fiscalBooks))
-            .bind(5, qint64(g.printsReturns))
-            .bind(6, qint64(g.exemptAccountingValue))
-            .run();
-        insert.reset();
-    }
+    for (const Category& g : kCategories)
+        add(kCategoryTable,
+            {qint64(g.key), text(g.name), qint64(g.usesPermission), qint64(g.fiscalBooks),
+             qint64(g.printsReturns), qint64(g.exemptAccountingValue)});
     // Services are open to every account; the fixed assets only to ANA.
-    for (const QString& account : accounts_) {
-        permission.bind(1, qint64(6)).bind(2, account).run();
-        permission.reset();
-    }
-    permission.bind(1, qint64(7)).bind(2, QStringLiteral("ANA")).run();
+    for (const QString& account : accounts_)
+        add(kPermissionTable, {qint64(6), account});
+    add(kPermissionTable, {qint64(7), QStringLiteral("ANA")});
 }
 
 void Generator::fixedTables() {
-    sql::Statement cfop(
-        c_, QStringLiteral(
-                "INSERT INTO \"VAREK_MAT.NATUREZA_OPERACAO\" "
-                "(CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO, ATIVO) VALUES (?1, ?2, ?3, ?4)"));
-    for (const Cfop& o : kCfops) {
-        cfop.bind(1, o.code)
-            .bind(2, QString::fromUtf8(o.name))
-            .bind(3, QString::fromLatin1(o.operation))
-            .bind(4, qint64(o.active));
-        cfop.run();
-        cfop.reset();
-    }
-    sql::Statement tax(
-        c_,
-        QStringLiteral(
-            "INSERT INTO \"VAREK_FIS.TIPO_IMPOSTO\" "
-            "(CODIGO_TIPO_IMPOSTO, DESCRICAO, CODIGO_TIPO_IMPOSTO_RETENCAO) VALUES (?1, ?2, ?3)"));
-    for (const TaxType& t : kTaxTypes) {
-        tax.bind(1, qint64(t.code)).bind(2, QString::fromUtf8(t.name));
-        if (t.retentionCode)
-            tax.bind(3, qint64(t.retentionCode));
-        tax.run();
-        tax.reset();
-    }
+    for (const Cfop& o : kCfops)
+        add(kCfopTable, {o.code, text(o.name), text(o.operation), qint64(o.active)});
+    for (const TaxType& t : kTaxTypes)
+        add(kTaxTypeTable, {qint64(t.code), text(t.name),
+                            t.retentionCode ? QVariant(qint64(t.retentionCode)) : QVariant()});
     // The INSS code text is configured; the CSLL one is left empty (its default applies).
-    sql::exec(c_,
-              QStringLiteral("INSERT INTO \"VAREK.CONFIG_VAREK\" (CONFIG_ID, TIPO_IMPOSTO_INSS, "
-                             "TIPO_IMPOSTO_CSLL) VALUES (1, '06', NULL)"));
+    add(kConfigTable, {qint64(1), QStringLiteral("06"), QVariant()});
 }
 
 void Generator::notes() {
-    insertNote_ = std::make_unique<sql::Statement>(
-        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.NOTA_ENTRADA\" (SEQUENCIAL_NOTA_ENTRADA, "
-                           "NOTA_ENTRADA, CODIGO_EMPRESA, "
-                           "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, "
-                           "DATA_CRIACAO, DATA_ENTRADA, "
-                           "DATA_LIVRO, VALOR_TOTAL, SITUACAO, ORIGEM) VALUES (?1, ?2, ?3, ?4, ?5, "
-                           "?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
-    insertLine_ = std::make_unique<sql::Statement>(
-        c_, QStringLiteral("INSERT INTO \"VAREK_MAT.TRIBUTACAO_ENTRADA\" (SEQUENCIAL_TRIBUTACAO, "
-                           "SEQUENCIAL_NOTA_ENTRADA, "
-                           "CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, "
-                           "BASE_CALCULO, ALIQUOTA, "
-                           "ALIQUOTA_ICMS_CORRESP, IMPOSTO_CREDITADO, OBSERVACOES) VALUES (?1, ?2, "
-                           "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
     constexpr qint64 kProgressStep = 10000;
     for (qint64 key = 1; key <= options_.notes; ++key) {
         note(key);
@@ -329,15 +304,11 @@ void Generator::taxLine(const Cfop& cfop, int taxCode, int taxation, qint64 base
 
 // The lines go in after their note, which the foreign key needs.
 void Generator::writeLines(qint64 note) {
-    auto& s = *insertLine_;
     for (const Line& line : lines_) {
-        s.bind(1, ++lineKey_).bind(2, note).bind(3, line.cfop).bind(4, qint64(line.taxCode));
-        s.bind(5, qint64(line.taxation)).bind(6, money(line.baseCents)).bind(7, line.rate);
-        s.bind(8, line.correspondingRate).bind(9, money(line.taxCents));
-        if (line.remark)
-            s.bind(10, QStringLiteral("CONFERIR COM O PEDIDO"));
-        s.run();
-        s.reset();
+        add(kLineTable,
+            {++lineKey_, note, line.cfop, qint64(line.taxCode), qint64(line.taxation),
+             money(line.baseCents), line.rate, line.correspondingRate, money(line.taxCents),
+             line.remark ? QVariant(QStringLiteral("CONFERIR COM O PEDIDO")) : QVariant()});
         ++counts_.taxLines;
     }
     lines_.clear();
@@ -426,29 +397,25 @@ void Generator::note(qint64 key) {
         }
     }
 
-    auto& s = *insertNote_;
-    s.bind(1, key)
-        .bind(2, random_.between(1, 999999))
-        .bind(3, random_.between(1, kCompanies))
-        .bind(4, qint64(category));
-    if (fromCustomer)
-        s.bind(6, kCustomerBase + random_.between(1, customers_));
-    else
-        s.bind(5, random_.between(1, suppliers_));
-    s.bind(7, isoDate(created, static_cast<int>(random_.between(7 * 3600, 19 * 3600))))
-        .bind(8, isoDate(entry))
-        .bind(9, isoDate(book))
-        .bind(10, money(noteTotalCents_))
-        .bind(11, QString(QLatin1Char(situation)))
-        .bind(12, QString(QLatin1Char(origin)));
-    s.run();
-    s.reset();
+    // Drawn in this order, which the data of a given seed depends on.
+    const qint64 number = random_.between(1, 999999);
+    const qint64 company = random_.between(1, kCompanies);
+    const QVariant supplier = fromCustomer ? QVariant() : QVariant(random_.between(1, suppliers_));
+    const QVariant customer =
+        fromCustomer ? QVariant(kCustomerBase + random_.between(1, customers_)) : QVariant();
+    const QString createdAt =
+        isoDate(created, static_cast<int>(random_.between(7 * 3600, 19 * 3600)));
+    add(kNoteTable, {key, number, company, qint64(category), supplier, customer, createdAt,
+                     isoDate(entry), isoDate(book), money(noteTotalCents_),
+                     QString(QLatin1Char(situation)), QString(QLatin1Char(origin))});
     writeLines(key);
 }
 
 } // namespace
 
-SeedCounts seed(sqlite3* connection, const SeedOptions& options) {
+namespace {
+
+void checkOptions(const SeedOptions& options) {
     if (options.notes < 0 || options.notes > kMaxNotes)
         throw core::Error(
             QStringLiteral("The number of notes must lie between 0 and %L1.").arg(kMaxNotes));
@@ -458,20 +425,33 @@ SeedCounts seed(sqlite3* connection, const SeedOptions& options) {
     if (!options.from.isValid() || !options.to.isValid() || options.from > options.to ||
         options.from < kFirstDate || options.to > kLastDate)
         throw core::Error(QStringLiteral("The period of the notes is not valid."));
-    sql::exec(connection, QStringLiteral("PRAGMA cache_size = -131072"));
+}
+
+SeedCounts seedThrough(TableWriter& writer, const SeedOptions& options) {
     // The check runs under the write lock: a second seed at the same time waits for the first
     // and then finds its data.
-    sql::Transaction transaction(connection);
-    {
-        sql::Statement existing(connection,
-                                QStringLiteral("SELECT 1 FROM \"VAREK_FIS.EMPRESA\" LIMIT 1"));
-        if (existing.step())
-            throw core::Error(QStringLiteral("The database already holds data; seed a new one."));
-    }
-    Generator generator(connection, options);
+    writer.begin();
+    if (writer.holdsRows(QStringLiteral("VAREK_FIS.EMPRESA")))
+        throw core::Error(QStringLiteral("The database already holds data; seed a new one."));
+    Generator generator(writer, options);
     const SeedCounts counts = generator.run();
-    transaction.commit();
+    writer.commit();
     return counts;
+}
+
+} // namespace
+
+SeedCounts seed(sqlite3* connection, const SeedOptions& options) {
+    checkOptions(options);
+    sql::exec(connection, QStringLiteral("PRAGMA cache_size = -131072"));
+    const auto writer = sqliteTableWriter(connection);
+    return seedThrough(*writer, options);
+}
+
+SeedCounts seed(pg_conn* server, const SeedOptions& options) {
+    checkOptions(options);
+    const auto writer = serverTableWriter(server);
+    return seedThrough(*writer, options);
 }
 
 } // namespace erpdb

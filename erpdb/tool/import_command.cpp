@@ -1,6 +1,8 @@
 #include "commands.h"
 #include "common.h"
 #include "erpdb/csv_import.h"
+#include "platform/db/connection.h"
+#include "platform/db/driver.h"
 
 namespace erpdb::tool {
 
@@ -14,7 +16,7 @@ int importCommand(const QStringList& args) {
         "inside).\n"
         "An empty field is NULL; dates read dd/mm/yyyy [hh:mm:ss]; numbers use '.' or ',' as the\n"
         "decimal mark; BLOB fields are base64."));
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The database file."));
+    parser.addPositionalArgument(QStringLiteral("PATH"), QString::fromLatin1(kTargetHelp));
     parser.addPositionalArgument(QStringLiteral("TABLE"),
                                  QStringLiteral("The table, e.g. VAREK_MAT.FORNECEDOR."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The CSV file."));
@@ -26,8 +28,14 @@ int importCommand(const QStringList& args) {
         printError(parser.helpText());
         return 2;
     }
-    auto connection = openExisting(positional[0]);
-    const int rows = importCsvFile(connection.get(), positional[1], positional[2]);
+    int rows = 0;
+    if (db::isServerName(positional[0])) {
+        const auto admin = openServerAdministrationChecked(positional[0]);
+        rows = importCsvFile(admin->postgres(), positional[1], positional[2]);
+    } else {
+        auto connection = openExisting(positional[0]);
+        rows = importCsvFile(connection.get(), positional[1], positional[2]);
+    }
     printLine(QStringLiteral("%1 rows imported into %2.").arg(rows).arg(positional[1].toUpper()));
     return 0;
 }

@@ -2,6 +2,8 @@
 #include "common.h"
 #include "erpdb/seed.h"
 #include "platform/core/errors.h"
+#include "platform/db/connection.h"
+#include "platform/db/driver.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -31,8 +33,7 @@ int seedCommand(const QStringList& args) {
         "Fills a new ERP database with deterministic demo data: companies with logos, suppliers,\n"
         "customers, categories, CFOPs, tax types, configuration and the inbound notes with their "
         "tax lines."));
-    parser.addPositionalArgument(QStringLiteral("PATH"),
-                                 QStringLiteral("The database file (made by erpdb create)."));
+    parser.addPositionalArgument(QStringLiteral("PATH"), QString::fromLatin1(kTargetHelp));
     const QCommandLineOption notes(QStringLiteral("notes"),
                                    QStringLiteral("Inbound notes to generate (default 2000)."),
                                    QStringLiteral("N"), QStringLiteral("2000"));
@@ -75,10 +76,18 @@ int seedCommand(const QStringList& args) {
     options.to = parseDate(parser.value(to), QStringLiteral("to"));
     if (isatty(fileno(stderr)))
         options.progress = drawProgress;
-    auto connection = openExisting(parser.positionalArguments().first());
+    const QString target = parser.positionalArguments().first();
     QElapsedTimer timer;
-    timer.start();
-    const SeedCounts counts = seed(connection.get(), options);
+    SeedCounts counts;
+    if (db::isServerName(target)) {
+        const auto admin = openServerAdministrationChecked(target);
+        timer.start();
+        counts = seed(admin->postgres(), options);
+    } else {
+        auto connection = openExisting(target);
+        timer.start();
+        counts = seed(connection.get(), options);
+    }
     printLine(QStringLiteral("Seeded %1 notes and %2 tax lines in %3 s.")
                   .arg(counts.notes)
                   .arg(counts.taxLines)

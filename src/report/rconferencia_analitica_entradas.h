@@ -142,7 +142,8 @@ protected:
     /// What a run does after the filters are checked and the CFOP list staged: opens
     /// Q_Relatorio with the filters, refuses an empty result with "Não existem Notas de
     /// Entrada!" and the silent abort, then previews ppReport1 when `sender` is B_Visualiza
-    /// and prints it otherwise.
+    /// and prints it otherwise. Everything it reads comes from one read snapshot of the
+    /// database, held until the print ends or the preview closes.
     virtual void EmiteRelatorio(QObject* sender);
 
 private:

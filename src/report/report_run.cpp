@@ -1,8 +1,9 @@
 // The report run that follows the filter checks and the CFOP staging: Q_Relatorio opened with
-// the filters, then ppReport1 previewed or printed.
+// the filters, then ppReport1 previewed or printed, all in one read snapshot.
 #include "forms/preview.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
+#include "platform/db/read_snapshot.h"
 #include "platform/reports/printer_device.h"
 #include "platform/reports/report.h"
 #include "rconferencia_analitica_entradas.h"
@@ -33,6 +34,9 @@ void TF_RConferenciaAnaliticaEntradas::BindReport() {
 void TF_RConferenciaAnaliticaEntradas::EmiteRelatorio(QObject* sender) {
     Q_Relatorio.close();
     AtribuiFiltros(Q_Relatorio);
+    // The detail rows and both summaries read one picture of the data while other
+    // workstations write, until the print ends or the preview closes.
+    const db::ReadSnapshot snapshot(Q_Relatorio.databaseName(), Q_Relatorio.sessionName());
     Q_Relatorio.open();
     if (Q_Relatorio.isEmpty()) {
         MessageDlg(QStringLiteral("Não existem Notas de Entrada!"), core::ui::Icon::Warning,

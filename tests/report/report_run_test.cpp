@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,9 +165,58 @@ TEST_F(ReportRunTest, DatabaseLostMidReportEndsTheRunAndTheWindowWorksAfterwards
     EXPECT_TRUE(again.contains(core::numberText(expected, 2)));
 }
 
+// The printed totals and the summary by CFOP, without the clock readings of the page footers.
+QString summarySection(const QString& text) {
+    static const QRegularExpression clock(QStringLiteral("\\d{2}:\\d{2}(:\\d{2})?"));
+    return text.mid(text.lastIndexOf(QStringLiteral("Totais:"))).remove(clock);
+}
+
+TEST_F(ReportRunTest, NoteCommittedByAnotherStationMidReportStaysOutOfItsSummary) {
+    const QString clean = printTo(QStringLiteral("clean.pdf"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const double total = window->TotalValorContabil;
+    ASSERT_GT(total, 0);
+    window->Q_Relatorio.first();
+    const qint64 nota =
+        window->Q_Relatorio.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asInteger();
+
+    // After the detail rows, before the summary, another station books a copy of a listed note.
+    auto& summaryStart = window->ppReport1.band(reports::BandKind::Summary)->beforePrint;
+    const auto bound = summaryStart;
+    summaryStart = [this, nota, bound] {
+        erp.exec(QStringLiteral(R"(
+            CREATE TEMP TABLE nota AS SELECT * FROM "VAREK_MAT.NOTA_ENTRADA"
+                WHERE SEQUENCIAL_NOTA_ENTRADA = %1;
+            CREATE TEMP TABLE tributo AS SELECT * FROM "VAREK_MAT.TRIBUTACAO_ENTRADA"
+                WHERE SEQUENCIAL_NOTA_ENTRADA = %1;
+            UPDATE nota SET SEQUENCIAL_NOTA_ENTRADA = SEQUENCIAL_NOTA_ENTRADA + 1000000;
+            UPDATE tributo SET SEQUENCIAL_NOTA_ENTRADA = SEQUENCIAL_NOTA_ENTRADA + 1000000,
+                               SEQUENCIAL_TRIBUTACAO = SEQUENCIAL_TRIBUTACAO + 1000000;
+            INSERT INTO "VAREK_MAT.NOTA_ENTRADA" SELECT * FROM nota;
+            INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" SELECT * FROM tributo;
+            DROP TABLE nota;
+            DROP TABLE tributo;)")
+                     .arg(nota));
+        bound();
+    };
+    const QString busy = printTo(QStringLiteral("busy.pdf"));
+    summaryStart = bound;
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_DOUBLE_EQ(window->TotalValorContabil, total);
+    EXPECT_EQ(summarySection(busy).toStdString(), summarySection(clean).toStdString())
+        << "the summary counted a note that the detail rows never printed";
+
+    // The copy was committed and qualifies: the next report lists and sums it.
+    const QString after = printTo(QStringLiteral("after.pdf"));
+    EXPECT_GT(window->TotalValorContabil, total);
+    EXPECT_NE(summarySection(after), summarySection(clean));
+}
+
 TEST_F(ReportRunTest, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {
     bool shown = false;
+    sqlite3* db = module->Database1->handle()->sqlite();
     whenModal([&](QDialog& dialog) {
+        EXPECT_EQ(sqlite3_get_autocommit(db), 0) << "the preview reads outside a snapshot";
         auto* preview = qobject_cast<forms::TF_Preview*>(&dialog);
         ASSERT_NE(preview, nullptr);
         shown = true;
@@ -180,6 +230,7 @@ TEST_F(ReportRunTest, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {
     });
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
     EXPECT_TRUE(shown);
+    EXPECT_NE(sqlite3_get_autocommit(db), 0) << "closing the preview left the snapshot open";
     EXPECT_EQ(forms::F_Preview, nullptr);
     EXPECT_TRUE(window->findChildren<forms::TF_Preview*>().isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();

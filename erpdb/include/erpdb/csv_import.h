@@ -5,6 +5,7 @@
 #include <QString>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace erpdb {
 
@@ -19,7 +20,14 @@ namespace erpdb {
 int importCsv(sqlite3* connection, const QString& table, const QByteArray& csv,
               const QString& sourceName);
 
+/// The same into the ERP schemas on a PostgreSQL server, streamed with COPY in one
+/// transaction: the same conversions and the same errors. A row the server refuses is named
+/// by its line; one refused only at the end (a foreign key) by the file alone.
+int importCsv(pg_conn* server, const QString& table, const QByteArray& csv,
+              const QString& sourceName);
+
 /// Reads the file and imports it as importCsv does.
 int importCsvFile(sqlite3* connection, const QString& table, const QString& path);
+int importCsvFile(pg_conn* server, const QString& table, const QString& path);
 
 } // namespace erpdb

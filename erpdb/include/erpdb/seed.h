@@ -7,6 +7,7 @@
 #include <functional>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace erpdb {
 
@@ -36,5 +37,10 @@ struct SeedCounts {
 /// the options are invalid, the database already holds notes, or SQLite fails; nothing is
 /// written then.
 SeedCounts seed(sqlite3* connection, const SeedOptions& options);
+
+/// The same rows into the ERP schemas on a PostgreSQL server ("VAREK_MAT"."NOTA_ENTRADA"),
+/// streamed with COPY in one transaction. `server` is a connection with the right to write
+/// the tables (the administrator's); the accounts are the login roles granted VAREK_USER.
+SeedCounts seed(pg_conn* server, const SeedOptions& options);
 
 } // namespace erpdb

@@ -50,6 +50,9 @@ public:
         return QStringLiteral("ORA_CONCAT(%1)").arg(sql.join(QLatin1String(", ")));
     }
     bool ordersDistinctByAnyExpression() const override { return false; }
+    // Explicit joins bind tighter than commas: after "A, B LEFT JOIN C ON ..." the condition
+    // sees B only.
+    QString innerJoinSeparator() const override { return QStringLiteral(" CROSS JOIN "); }
 };
 
 } // namespace

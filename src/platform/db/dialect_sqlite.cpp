@@ -32,6 +32,9 @@ public:
         return QStringLiteral("ORA_CONCAT(%1)").arg(sql.join(QLatin1String(", ")));
     }
     bool ordersDistinctByAnyExpression() const override { return true; }
+    // Commas: SQLite reads joins left to right and keeps reordering comma-joined tables (a
+    // CROSS JOIN would fix their order).
+    QString innerJoinSeparator() const override { return QStringLiteral(", "); }
 };
 
 } // namespace

@@ -64,9 +64,13 @@ CREATE OR REPLACE FUNCTION ora.ora_div(a numeric, b text) RETURNS numeric LANGUA
 CREATE OR REPLACE FUNCTION ora.ora_trunc(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(n) $$;
 CREATE OR REPLACE FUNCTION ora.ora_trunc(n numeric, places numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(n, trunc(places)::int) $$;
 CREATE OR REPLACE FUNCTION ora.ora_trunc(t text) RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT trunc(ora.ora_to_number(t)) $$;
+CREATE OR REPLACE FUNCTION ora.ora_trunc(t text, places numeric) RETURNS numeric LANGUAGE sql STABLE AS
+  $$ SELECT ora.ora_trunc(ora.ora_to_number(t), places) $$;
 CREATE OR REPLACE FUNCTION ora.ora_round(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT round(n) $$;
 CREATE OR REPLACE FUNCTION ora.ora_round(n numeric, places numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT round(n, trunc(places)::int) $$;
 CREATE OR REPLACE FUNCTION ora.ora_round(t text) RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT round(ora.ora_to_number(t)) $$;
+CREATE OR REPLACE FUNCTION ora.ora_round(t text, places numeric) RETURNS numeric LANGUAGE sql STABLE AS
+  $$ SELECT ora.ora_round(ora.ora_to_number(t), places) $$;
 CREATE OR REPLACE FUNCTION ora.ora_date_unit(fmt text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
   CASE upper(btrim(fmt))

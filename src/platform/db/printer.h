@@ -62,6 +62,9 @@ public:
     /// Whether SELECT DISTINCT may be ordered by expressions outside its select list (else the
     /// query is wrapped and ordered outside).
     virtual bool ordersDistinctByAnyExpression() const = 0;
+    /// What joins the inner tables of an old-style join when LEFT JOINs follow them: a LEFT
+    /// JOIN's condition must be able to read every one of them.
+    virtual QString innerJoinSeparator() const = 0;
 };
 
 const Dialect& sqliteDialect();

@@ -229,7 +229,9 @@ QString Printer::fromClause(const sql::SelectCore& core, Scope& scope, QString& 
     if (inner.isEmpty())
         throw DatabaseError(
             QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"));
-    QString out = inner.join(QLatin1String(", "));
+    QString out = inner.join(inner.size() < static_cast<qsizetype>(count)
+                                 ? context_.dialect().innerJoinSeparator()
+                                 : QStringLiteral(", "));
     for (size_t done = inner.size(); done < count;) {
         bool progress = false;
         for (size_t i = 0; i < count; ++i) {

@@ -1,0 +1,248 @@
+// Seed and CSV import on both backends: the same rows, the same errors, all or nothing.
+#include "erp_backends.h"
+#include "platform/core/errors.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace erpdb::test {
+namespace {
+
+class BackendWrite : public testing::TestWithParam<testpg::Backend> {
+protected:
+    void SetUp() override { VAREK_ERP_BACKEND_OR_SKIP(erp, GetParam()); }
+    std::unique_ptr<ErpBackend> erp;
+};
+
+// Every table the generator fills, in a form both backends print alike (the logo by size).
+const char* const kSeededTables[] = {
+    "select CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, length(LOGOTIPO) from {VAREK_FIS.EMPRESA} "
+    "order by 1",
+    "select * from {VAREK_PEC.PARAMETROS} order by 1",
+    "select * from {VAREK.USUARIO_EMPRESA} order by 1, 2",
+    "select * from {VAREK_MAT.FORNECEDOR} order by 1",
+    "select * from {VAREK_FIN.CLIENTE} order by 1",
+    "select * from {VAREK_MAT.CATEGORIA_NOTA_ENTRADA} order by 1",
+    "select * from {VAREK_MAT.CATEGORIA_ENTRADA_USUARIO} order by 1, 2",
+    "select * from {VAREK_MAT.NATUREZA_OPERACAO} order by 1",
+    "select * from {VAREK_FIS.TIPO_IMPOSTO} order by 1",
+    "select * from {VAREK.CONFIG_VAREK}",
+    "select * from {VAREK_MAT.NOTA_ENTRADA} order by 1",
+    "select * from {VAREK_MAT.TRIBUTACAO_ENTRADA} order by 1",
+};
+
+TEST(SeedOnBothBackends, WritesTheSameRows) {
+    QString reason;
+    auto file = ErpBackend::make(testpg::Backend::Sqlite, &reason);
+    auto server = ErpBackend::make(testpg::Backend::PostgreSql, &reason);
+    if (!server) {
+        if (testpg::serverRequired())
+            FAIL() << reason.toStdString();
+        GTEST_SKIP() << reason.toStdString();
+    }
+    SeedOptions options;
+    options.notes = 700;
+    options.seed = 11;
+    const SeedCounts a = file->seed(options);
+    const SeedCounts b = server->seed(options);
+    EXPECT_EQ(a.notes, b.notes);
+    EXPECT_EQ(a.taxLines, b.taxLines);
+    for (const char* sql : kSeededTables) {
+        const QStringList expected = file->rows(QString::fromLatin1(sql));
+        ASSERT_FALSE(expected.isEmpty()) << sql;
+        EXPECT_EQ(server->rows(QString::fromLatin1(sql)), expected) << sql;
+    }
+}
+
+TEST_P(BackendWrite, SeedRefusesBadOptionsAndASecondRunWithoutWritingAnything) {
+    SeedOptions reversed;
+    reversed.from = QDate(2026, 2, 1);
+    reversed.to = QDate(2026, 1, 1);
+    EXPECT_THROW(erp->seed(reversed), core::Error);
+    EXPECT_EQ(erp->value(QStringLiteral("select count(*) from {VAREK_FIS.EMPRESA}")),
+              QStringLiteral("0"));
+    SeedOptions options;
+    options.notes = 40;
+    EXPECT_EQ(erp->seed(options).notes, 40);
+    options.seed = 2;
+    try {
+        erp->seed(options);
+        ADD_FAILURE() << "seeded twice";
+    } catch (const core::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The database already holds data; seed a new one."));
+    }
+    EXPECT_EQ(erp->value(QStringLiteral("select count(*) from {VAREK_MAT.NOTA_ENTRADA}")),
+              QStringLiteral("40"));
+    // The accounts of the database may pick companies; company 4 only the first.
+    EXPECT_EQ(erp->rows(QStringLiteral("select USUARIO, count(*) from {VAREK.USUARIO_EMPRESA} "
+                                       "group by USUARIO order by 1")),
+              (QStringList{QStringLiteral("ANA|3"), QStringLiteral("VAREK|4")}));
+}
+
+// COPY reads backslash, tab, newline and carriage return itself, and "\N" as NULL.
+TEST_P(BackendWrite, ImportKeepsTextThatCopyReadsSpecially) {
+    const QByteArray csv = "CODIGO_CLIENTE,RAZAO_SOCIAL,CGC\n"
+                           "1,\"A\tB\",\\N\n"
+                           "2,\"LINHA 1\nLINHA 2\r\nFIM\",C:\\DADOS\\NOVO\n"
+                           "3,\"O \"\"BOM\"\" PREÇO\\\\\",\n"
+                           "4,\\.,\\\n";
+    ASSERT_EQ(erp->importError(QStringLiteral("varek_fin.cliente"), csv), QString());
+    const QStringList expected = {
+        QStringLiteral("1|A\tB|\\N"),
+        QStringLiteral("2|LINHA 1\nLINHA 2\r\nFIM|C:\\DADOS\\NOVO"),
+        QStringLiteral("3|O \"BOM\" PREÇO\\\\|NULL"),
+        QStringLiteral("4|\\.|\\"),
+    };
+    EXPECT_EQ(erp->rows(QStringLiteral("select CODIGO_CLIENTE, RAZAO_SOCIAL, CGC from "
+                                       "{VAREK_FIN.CLIENTE} order by 1")),
+              expected);
+}
+
+TEST_P(BackendWrite, ImportRoundsNumbersAndReadsDatesAlike) {
+    ASSERT_EQ(erp->importError(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
+                               "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n1102.15,A,E\n"
+                               "-5102.05,B,S\n\"99999,94\",C,E\n"),
+              QString());
+    EXPECT_EQ(erp->rows(QStringLiteral("select CODIGO_NATUREZA_OPERACAO, ATIVO from "
+                                       "{VAREK_MAT.NATUREZA_OPERACAO} order by 1")),
+              (QStringList{QStringLiteral("-5102.1|1"), QStringLiteral("1102.2|1"),
+                           QStringLiteral("99999.9|1")}));
+    ASSERT_EQ(erp->importError(QStringLiteral("VAREK_FIS.EMPRESA"),
+                               "CODIGO_EMPRESA,RAZAO_SOCIAL,LOGOTIPO\n1,A,Qk0=\n"),
+              QString());
+    ASSERT_EQ(erp->importError(QStringLiteral("VAREK_MAT.CATEGORIA_NOTA_ENTRADA"),
+                               "SEQUENCIAL_CATEGORIA_ENTRADA,DESCRICAO\n1,X\n"),
+              QString());
+    ASSERT_EQ(erp->importError(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"),
+                               "SEQUENCIAL_NOTA_ENTRADA,NOTA_ENTRADA,CODIGO_EMPRESA,"
+                               "SEQUENCIAL_CATEGORIA_ENTRADA,DATA_CRIACAO,DATA_ENTRADA,"
+                               "DATA_LIVRO,VALOR_TOTAL\n"
+                               "61,1,1,1,05/01/2026 14:30:00,05/01/2026,2026-01-06,"
+                               "1234567890123.455\n"),
+              QString());
+    EXPECT_EQ(erp->rows(QStringLiteral("select DATA_CRIACAO, DATA_ENTRADA, DATA_LIVRO, "
+                                       "VALOR_TOTAL, SITUACAO, ORIGEM from "
+                                       "{VAREK_MAT.NOTA_ENTRADA}")),
+              QStringList{QStringLiteral("2026-01-05 14:30:00|2026-01-05 00:00:00|2026-01-06 "
+                                         "00:00:00|1234567890123.46|N|M")});
+    EXPECT_EQ(erp->value(QStringLiteral("select length(LOGOTIPO) from {VAREK_FIS.EMPRESA}")),
+              QStringLiteral("2"));
+}
+
+struct BadImport {
+    const char* csv;
+    const char* error;
+};
+
+class BackendImportErrors : public testing::TestWithParam<std::tuple<testpg::Backend, BadImport>> {
+protected:
+    void SetUp() override { VAREK_ERP_BACKEND_OR_SKIP(erp, std::get<0>(GetParam())); }
+    std::unique_ptr<ErpBackend> erp;
+};
+
+TEST_P(BackendImportErrors, NameThePlaceAndLeaveTheTableUnchanged) {
+    ASSERT_EQ(erp->importError(QStringLiteral("VAREK_FIN.CLIENTE"),
+                               "CODIGO_CLIENTE,RAZAO_SOCIAL\n7,EXISTENTE\n"),
+              QString());
+    const BadImport& bad = std::get<1>(GetParam());
+    const QString error = erp->importError(QStringLiteral("VAREK_FIN.CLIENTE"), bad.csv);
+    // The backend's own words follow the place of a row it refused.
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(bad.error))) << error.toStdString();
+    EXPECT_EQ(erp->rows(QStringLiteral("select * from {VAREK_FIN.CLIENTE}")),
+              QStringList{QStringLiteral("7|EXISTENTE|NULL")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackendImportErrors,
+    testing::Combine(
+        testpg::backends(),
+        testing::Values(
+            BadImport{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2,B\nx3,C\n",
+                      "dados.csv, line 4, column 1 (CODIGO_CLIENTE): 'x3' is not a valid number"},
+            BadImport{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\nB\"\n2,B,extra\n",
+                      "dados.csv, line 4: expected 2 fields, found 3"},
+            BadImport{"CODIGO_CLIENTE,NOME\n1,A\n", "dados.csv, line 1, column 2 (NOME): the table "
+                                                    "VAREK_FIN.CLIENTE has no column 'NOME'"},
+            BadImport{
+                "CODIGO_CLIENTE,RAZAO_SOCIAL\n1,"
+                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n",
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): value too long (76 characters, "
+                "at most 60)"},
+            BadImport{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n123456789012345,B\n",
+                      "dados.csv, line 3, column 1 (CODIGO_CLIENTE): ORA-01438: value larger "
+                      "than specified precision allowed for this column"},
+            BadImport{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2,JOS\xC9\n",
+                      "dados.csv, line 3, column 2 (RAZAO_SOCIAL): the value is not UTF-8 text"},
+            // Refused by the backend: on the server only when the rows are sent.
+            BadImport{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2,\"B\nC\"\n7,D\n8,E\n",
+                      "dados.csv, line 5: "},
+            BadImport{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n,SEM CODIGO\n", "dados.csv, line 3: "})),
+    [](const auto& info) {
+        return testpg::backendName({std::get<0>(info.param), info.index}) + "_case" +
+               std::to_string(info.index);
+    });
+
+TEST_P(BackendWrite, OnlyTablesOfTheErpSchema) {
+    EXPECT_EQ(erp->importError(QStringLiteral("VAREK.EMPRESAS_PERMITIDAS"), "CODIGO_EMPRESA\n1\n"),
+              QStringLiteral("dados.csv: the table VAREK.EMPRESAS_PERMITIDAS does not exist in "
+                             "the ERP schema."));
+    EXPECT_EQ(erp->importError(QStringLiteral("pg_catalog.pg_class"), "relname\nx\n"),
+              QStringLiteral("dados.csv: the table PG_CATALOG.PG_CLASS does not exist in the ERP "
+                             "schema."));
+}
+
+// The erpdb program on the backend's PATH: seed, then import, then the same refusals.
+TEST_P(BackendWrite, TheToolSeedsAndImports) {
+    auto run = [](const QStringList& args) {
+        QProcess process;
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/erpdb"), args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return std::pair{process.exitCode(),
+                         QString::fromLocal8Bit(process.readAllStandardOutput() +
+                                                process.readAllStandardError())};
+    };
+    const auto seeded = run(
+        {QStringLiteral("seed"), erp->target(), QStringLiteral("--notes"), QStringLiteral("120")});
+    ASSERT_EQ(seeded.first, 0) << seeded.second.toStdString();
+    EXPECT_TRUE(seeded.second.startsWith(QStringLiteral("Seeded 120 notes")))
+        << seeded.second.toStdString();
+    const auto again = run({QStringLiteral("seed"), erp->target()});
+    EXPECT_EQ(again.first, 1);
+    EXPECT_TRUE(again.second.contains(QStringLiteral("already holds data")));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("c.csv"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CODIGO_CLIENTE,RAZAO_SOCIAL\n900001,NOVO\tCLIENTE\n");
+    file.close();
+    const auto imported =
+        run({QStringLiteral("import"), erp->target(), QStringLiteral("VAREK_FIN.CLIENTE"), csv});
+    ASSERT_EQ(imported.first, 0) << imported.second.toStdString();
+    EXPECT_EQ(erp->value(QStringLiteral(
+                  "select RAZAO_SOCIAL from {VAREK_FIN.CLIENTE} where CODIGO_CLIENTE = 900001")),
+              QStringLiteral("NOVO\tCLIENTE"));
+    EXPECT_EQ(erp->value(QStringLiteral("select count(*) from {VAREK_MAT.NOTA_ENTRADA}")),
+              QStringLiteral("120"));
+}
+
+TEST(ServerTool, RefusesAPasswordOnTheCommandLine) {
+    for (const QString& target : {QStringLiteral("postgresql://admin:secret@localhost/erp"),
+                                  QStringLiteral("host=localhost dbname=erp password=secret")}) {
+        QProcess process;
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/erpdb"),
+                      {QStringLiteral("seed"), target});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
+                        .contains(QStringLiteral("PGPASSWORD")))
+            << target.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BackendWrite, testpg::backends(), testpg::backendName);
+
+} // namespace
+} // namespace erpdb::test
