@@ -456,4 +456,6 @@ TEST_F(FilterWindowTest, FilterParametersComeFromTheControls) {
               QStringLiteral("2|20|600|8|02/01/2026|31/01/2026|1|15/01/2026|0|1|2"));
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, FilterWindowOn, testpg::backends(), testpg::backendName);
+
 } // namespace reporttest

@@ -277,6 +277,8 @@ void ErpDatabase::insertRow(const QString& table, const QVariantMap& row, bool k
 }
 
 SeedCounts ErpDatabase::seed(const SeedOptions& options) {
+    if (serverAdmin_)
+        return erpdb::seed(serverAdmin_->postgres(), options);
     return erpdb::seed(admin_, options);
 }
 

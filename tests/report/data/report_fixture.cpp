@@ -2,9 +2,13 @@
 
 #include "platform/db/query.h"
 
+#include <gtest/gtest.h>
+
 namespace report::test {
 
-ReportDatabase::ReportDatabase() {
+ReportDatabase::ReportDatabase(testpg::Backend backend) : erp_(backend) {
+    if (!erp_.serverUnavailable().isEmpty())
+        return;
     seed();
     connection_ = erp_.connect();
     database_.setDatabaseName(QStringLiteral("Data_Base"));
@@ -13,6 +17,15 @@ ReportDatabase::ReportDatabase() {
 
 ReportDatabase::~ReportDatabase() {
     database_.close();
+}
+
+void ReportDatabase::skipWithoutServer() const {
+    const QString reason = erp_.serverUnavailable();
+    if (reason.isEmpty())
+        return;
+    if (testpg::serverRequired())
+        FAIL() << "PostgreSQL server required: " << reason.toStdString();
+    GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
 }
 
 FilterValues ReportDatabase::january() {

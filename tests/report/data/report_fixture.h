@@ -1,13 +1,14 @@
 #pragma once
 // The report's fixture: an ERP database with a handful of notes whose report rows are worked
 // out by hand in the tests, a session prepared as the host prepares it, and the alias
-// "Data_Base" adopting that session.
+// "Data_Base" adopting that session; on a file or on a server, with the same rows.
 
 #include "platform/core/format_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "report/data/report_statements.h"
 #include "support/erpdb_fixture.h"
+#include "support/fixture_sql.h"
 
 #include <QList>
 #include <QString>
@@ -22,12 +23,19 @@ namespace report::test {
 
 class ReportDatabase {
 public:
-    ReportDatabase();
+    /// The fixture's rows on `backend`; on a server, nothing when none is reachable (see
+    /// skipWithoutServer).
+    explicit ReportDatabase(testpg::Backend backend = testpg::Backend::Sqlite);
     ~ReportDatabase();
 
     erpdb::test::ErpDatabase& erp() { return erp_; }
-    /// Runs SQLite statements on the administration connection.
-    void exec(const QString& sql) { erp_.exec(sql); }
+    /// Runs statements written in the file's spelling on the administration connection (see
+    /// erpdb::test::serverSpelling).
+    void exec(const QString& sql) { erpdb::test::execFileSql(erp_, sql); }
+
+    /// In a fixture's SetUp: skips the test (fails it when a server is required) when the
+    /// server database could not be made.
+    void skipWithoutServer() const;
 
     /// The filters of a run over January 2026 with nothing else set (fiscal books on).
     static FilterValues january();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace report::test {
 namespace {
@@ -13,8 +14,19 @@ namespace {
 const QStringList kKeyCfop{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
                            QStringLiteral("CODIGO_NATUREZA_OPERACAO")};
 
-class Statements : public testing::Test {
+testpg::Backend backendOf(testpg::Backend backend) {
+    return backend;
+}
+
+template <class Case> testpg::Backend backendOf(const std::tuple<testpg::Backend, Case>& param) {
+    return std::get<0>(param);
+}
+
+// The fixture on the backend the test's parameter names.
+template <class Param> class StatementsOn : public testing::TestWithParam<Param> {
 protected:
+    void SetUp() override { base.skipWithoutServer(); }
+
     QStringList relatorio(const FilterValues& values, const QStringList& columns = kKeyCfop) {
         base.open(query, relatorioSql(), values);
         return ReportDatabase::rows(query, columns);
@@ -38,11 +50,13 @@ protected:
                     QStringLiteral("BASE_CALCULO"), QStringLiteral("VALOR_IMPOSTO")});
     }
 
-    ReportDatabase base;
+    ReportDatabase base{backendOf(this->GetParam())};
     db::Query query;
 };
 
-TEST_F(Statements, RelatorioListsNotesByCfopWithTheirTaxes) {
+using Statements = StatementsOn<testpg::Backend>;
+
+TEST_P(Statements, RelatorioListsNotesByCfopWithTheirTaxes) {
     const QStringList columns{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
                               QStringLiteral("NOTA_ENTRADA"),
                               QStringLiteral("CODIGO_NATUREZA_OPERACAO"),
@@ -89,16 +103,17 @@ void PrintTo(const FilterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RelatorioFilters : public Statements, public testing::WithParamInterface<FilterCase> {};
+using RelatorioFilters = StatementsOn<std::tuple<testpg::Backend, FilterCase>>;
 
 TEST_P(RelatorioFilters, SelectRows) {
+    const FilterCase& c = std::get<1>(GetParam());
     FilterValues values = ReportDatabase::january();
-    GetParam().set(values);
-    if (!GetParam().staged.isEmpty()) {
-        base.stageCfops(GetParam().staged);
+    c.set(values);
+    if (!c.staged.isEmpty()) {
+        base.stageCfops(c.staged);
         values.filtraCfop = 1;
     }
-    EXPECT_EQ(relatorio(values), GetParam().rows);
+    EXPECT_EQ(relatorio(values), c.rows);
 }
 
 const QStringList kAll{"1|1102",  "1|5102",  "2|1202",    "5|~",     "6|1101", "7|2101",
@@ -106,55 +121,65 @@ const QStringList kAll{"1|1102",  "1|5102",  "2|1202",    "5|~",     "6|1101", "
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RelatorioFilters,
-    testing::Values(
-        FilterCase{"company1",
-                   [](FilterValues& v) { v.codigoEmpresa = 1; },
-                   {},
-                   {"1|1102", "1|5102", "2|1202", "5|~", "6|1101", "11|1102", "13|1102",
-                    "15|1102,1", "16|1202"}},
-        FilterCase{
-            "company2", [](FilterValues& v) { v.codigoEmpresa = 2; }, {}, {"7|2101", "3|1102"}},
-        FilterCase{"periodFirstDay",
-                   [](FilterValues& v) { v.dataFinal = core::DateTime::fromDate(2026, 1, 5); },
-                   {},
-                   {"1|1102", "1|5102", "2|1202"}},
-        FilterCase{"periodLastDay",
-                   [](FilterValues& v) { v.dataInicial = core::DateTime::fromDate(2026, 1, 31); },
-                   {},
-                   {"3|1102"}},
-        FilterCase{
-            "customerCode", [](FilterValues& v) { v.codigoFornecedor = 20; }, {}, {"2|1202"}},
-        FilterCase{"supplierCode",
-                   [](FilterValues& v) { v.codigoFornecedor = 10; },
-                   {},
-                   {"1|1102", "1|5102", "5|~", "6|1101", "7|2101", "11|1102", "13|1102",
-                    "15|1102,1", "16|1202", "3|1102"}},
-        FilterCase{
-            "grantedCategory", [](FilterValues& v) { v.categoriaEntrada = 3; }, {}, {"11|1102"}},
-        FilterCase{"categoryNotGranted", [](FilterValues& v) { v.categoriaEntrada = 4; }, {}, {}},
-        FilterCase{"categoryOutsideBooks", [](FilterValues& v) { v.categoriaEntrada = 2; }, {}, {}},
-        FilterCase{"allCategories",
-                   [](FilterValues& v) { v.incluiLivros = false; },
-                   {},
-                   QStringList{"10|1102"} + kAll},
-        FilterCase{"noteNumber",
-                   [](FilterValues& v) { v.notaEntrada = 100; },
-                   {},
-                   {"1|1102", "1|5102", "2|1202"}},
-        FilterCase{"creationDate",
-                   [](FilterValues& v) { v.filtrarDataCriacao = true; },
-                   {},
-                   {"1|1102", "1|5102"}},
-        FilterCase{
-            "cfopList", [](FilterValues&) {}, {5102, 1202}, {"1|5102", "2|1202", "16|1202"}}),
-    [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testpg::backends(),
+        testing::Values(
+            FilterCase{"company1",
+                       [](FilterValues& v) { v.codigoEmpresa = 1; },
+                       {},
+                       {"1|1102", "1|5102", "2|1202", "5|~", "6|1101", "11|1102", "13|1102",
+                        "15|1102,1", "16|1202"}},
+            FilterCase{
+                "company2", [](FilterValues& v) { v.codigoEmpresa = 2; }, {}, {"7|2101", "3|1102"}},
+            FilterCase{"periodFirstDay",
+                       [](FilterValues& v) { v.dataFinal = core::DateTime::fromDate(2026, 1, 5); },
+                       {},
+                       {"1|1102", "1|5102", "2|1202"}},
+            FilterCase{
+                "periodLastDay",
+                [](FilterValues& v) { v.dataInicial = core::DateTime::fromDate(2026, 1, 31); },
+                {},
+                {"3|1102"}},
+            FilterCase{
+                "customerCode", [](FilterValues& v) { v.codigoFornecedor = 20; }, {}, {"2|1202"}},
+            FilterCase{"supplierCode",
+                       [](FilterValues& v) { v.codigoFornecedor = 10; },
+                       {},
+                       {"1|1102", "1|5102", "5|~", "6|1101", "7|2101", "11|1102", "13|1102",
+                        "15|1102,1", "16|1202", "3|1102"}},
+            FilterCase{"grantedCategory",
+                       [](FilterValues& v) { v.categoriaEntrada = 3; },
+                       {},
+                       {"11|1102"}},
+            FilterCase{
+                "categoryNotGranted", [](FilterValues& v) { v.categoriaEntrada = 4; }, {}, {}},
+            FilterCase{
+                "categoryOutsideBooks", [](FilterValues& v) { v.categoriaEntrada = 2; }, {}, {}},
+            FilterCase{"allCategories",
+                       [](FilterValues& v) { v.incluiLivros = false; },
+                       {},
+                       QStringList{"10|1102"} + kAll},
+            FilterCase{"noteNumber",
+                       [](FilterValues& v) { v.notaEntrada = 100; },
+                       {},
+                       {"1|1102", "1|5102", "2|1202"}},
+            FilterCase{"creationDate",
+                       [](FilterValues& v) { v.filtrarDataCriacao = true; },
+                       {},
+                       {"1|1102", "1|5102"}},
+            FilterCase{
+                "cfopList", [](FilterValues&) {}, {5102, 1202}, {"1|5102", "2|1202", "16|1202"}})),
+    [](const testing::TestParamInfo<std::tuple<testpg::Backend, FilterCase>>& info) {
+        return std::string(std::get<1>(info.param).name) +
+               (std::get<0>(info.param) == testpg::Backend::Sqlite ? "_Sqlite" : "_PostgreSql");
+    });
 
-TEST_F(Statements, StagedCfopsAreIgnoredWhenTheListIsOff) {
+TEST_P(Statements, StagedCfopsAreIgnoredWhenTheListIsOff) {
     base.stageCfops({5102});
     EXPECT_EQ(relatorio(ReportDatabase::january()), kAll);
 }
 
-TEST_F(Statements, RelatorioEchoesTheFilters) {
+TEST_P(Statements, RelatorioEchoesTheFilters) {
     const QStringList echo{
         QStringLiteral("RAZAO_SOCIAL"),        QStringLiteral("PERIODO"),
         QStringLiteral("DATA_CRIACAO"),        QStringLiteral("USUARIO"),
@@ -178,7 +203,7 @@ TEST_F(Statements, RelatorioEchoesTheFilters) {
                   "10.000.000/0001-10 - FORNECEDOR DEZ COMERCIO DE INSUMOS LTDA|0")});
 }
 
-TEST_F(Statements, ConfiguredInssAndCsllCodes) {
+TEST_P(Statements, ConfiguredInssAndCsllCodes) {
     base.exec(QStringLiteral(R"(UPDATE "VAREK.CONFIG_VAREK" SET TIPO_IMPOSTO_INSS = '06,07',
                                 TIPO_IMPOSTO_CSLL = '20')"));
     FilterValues values = ReportDatabase::january();
@@ -190,21 +215,21 @@ TEST_F(Statements, ConfiguredInssAndCsllCodes) {
               (QStringList{"1102|0|0", "5102|2,5|0"}));
 }
 
-TEST_F(Statements, ResumoCfopKeepsTaxedIcmsAndIpiByRate) {
+TEST_P(Statements, ResumoCfopKeepsTaxedIcmsAndIpiByRate) {
     EXPECT_EQ(resumoCfop(1, QStringLiteral("1102")),
               (QStringList{"1|7|200|14", "1|12|600|72", "2|5|800|40"}));
     EXPECT_EQ(resumoCfop(1, QStringLiteral("5102")), QStringList{});
     EXPECT_EQ(resumoCfop(11, QStringLiteral("1102")), QStringList{"1|12|100|12"});
 }
 
-TEST_F(Statements, ResumoGeralSumsTheTaxViewOncePerNoteAndCfop) {
+TEST_P(Statements, ResumoGeralSumsTheTaxViewOncePerNoteAndCfop) {
     EXPECT_EQ(resumoGeral(ReportDatabase::january()),
               (QStringList{"1101|1000|1000|120|0|0|0|0|1", "1102|1070|1000|98|0|30|40|30|1",
                            "1102,1|10|0|0|0|10|0|0|1", "1202|500|500|60|0|0|0|0|1",
                            "2101|0|0|100|0|0|0|0|1", "5102|200|0|0|200|0|0|0|1"}));
 }
 
-TEST_F(Statements, ResumoGeralFollowsTheCfopList) {
+TEST_P(Statements, ResumoGeralFollowsTheCfopList) {
     base.stageCfops({5102, 1202});
     FilterValues values = ReportDatabase::january();
     values.filtraCfop = 1;
@@ -212,10 +237,12 @@ TEST_F(Statements, ResumoGeralFollowsTheCfopList) {
               (QStringList{"1202|500|500|60|0|0|0|0|1", "5102|200|0|0|200|0|0|0|1"}));
 }
 
-TEST_F(Statements, BindingNeedsEveryFilterParameter) {
+TEST_P(Statements, BindingNeedsEveryFilterParameter) {
     query.setSql(resumoCfopSql());
     EXPECT_THROW(bindFilterParams(query, ReportDatabase::january()), db::DatabaseError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Statements, testpg::backends(), testpg::backendName);
 
 } // namespace
 } // namespace report::test
