@@ -2,6 +2,8 @@
 
 #include "platform/core/format_settings.h"
 #include "platform/db/connection.h"
+#include "platform/db/driver.h"
+#include "platform/db/pg_driver.h"
 #include "platform/db/session_state.h"
 
 namespace host {
@@ -11,8 +13,14 @@ void useOneNumberFormat(db::Connection& session, const QLocale& locale) {
     core::FormatSettings& settings = core::formatSettings();
     settings.decimalSeparator = numbers.decimalSeparator;
     settings.thousandSeparator = numbers.thousandSeparator;
-    db::sessionState(session.sqlite()).nlsNumericCharacters =
-        QString(numbers.decimalSeparator) + numbers.thousandSeparator;
+    const QString characters = QString(numbers.decimalSeparator) + numbers.thousandSeparator;
+    // The driver's state serves both backends (a server gets it again when it reconnects).
+    session.driver().state().nlsNumericCharacters = characters;
+    // A server converts numbers to text itself too, by its session's own setting.
+    if (auto* server = dynamic_cast<db::PgDriver*>(&session.driver()))
+        server->execute(
+            QStringLiteral("SELECT set_config('varek.nls_numeric_characters', '%1', false)")
+                .arg(QString(characters).replace(QLatin1Char('\''), QStringLiteral("''"))));
 }
 
 } // namespace host
