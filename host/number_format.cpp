@@ -13,14 +13,19 @@ void useOneNumberFormat(db::Connection& session, const QLocale& locale) {
     core::FormatSettings& settings = core::formatSettings();
     settings.decimalSeparator = numbers.decimalSeparator;
     settings.thousandSeparator = numbers.thousandSeparator;
-    const QString characters = QString(numbers.decimalSeparator) + numbers.thousandSeparator;
-    // The driver's state serves both backends (a server gets it again when it reconnects).
-    session.driver().state().nlsNumericCharacters = characters;
+    session.driver().state().nlsNumericCharacters =
+        QString(numbers.decimalSeparator) + numbers.thousandSeparator;
+    applyNumericCharacters(session);
+}
+
+void applyNumericCharacters(db::Connection& session) {
     // A server converts numbers to text itself too, by its session's own setting.
-    if (auto* server = dynamic_cast<db::PgDriver*>(&session.driver()))
-        server->execute(
-            QStringLiteral("SELECT set_config('varek.nls_numeric_characters', '%1', false)")
-                .arg(QString(characters).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    auto* server = dynamic_cast<db::PgDriver*>(&session.driver());
+    if (!server)
+        return;
+    QString characters = server->state().nlsNumericCharacters;
+    server->execute(QStringLiteral("SELECT set_config('varek.nls_numeric_characters', '%1', false)")
+                        .arg(characters.replace(QLatin1Char('\''), QStringLiteral("''"))));
 }
 
 } // namespace host

@@ -2,6 +2,11 @@
 // server's address on its command line and the secrets in its environment: the same PDF as
 // over the same data in a file, and a clear Oracle-style failure in bounded time when the
 // server ends the session mid-report, does not answer, or refuses the password.
+#include "host_session.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
 #include "program.h"
 #include "support/erpdb_fixture.h"
 
@@ -269,6 +274,48 @@ TEST_F(ServerBatch, WrongPasswordIsRefusedWithOra01017) {
         << outcome.err.toStdString();
     EXPECT_FALSE(outcome.err.contains(QStringLiteral("not-the-password")));
     EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+// The host's session in the interactive path: lost, then used again.
+TEST_F(ServerBatch, HostSessionEstablishedAgainIsPreparedAsAtTheStart) {
+    frame::DeploymentSettings settings;
+    settings.serverName = serverUri();
+    settings.userName = server_->userName();
+    settings.password = server_->userPassword();
+    settings.rolePassword = server_->rolePassword();
+    host::HostSession session({settings, 3, 2});
+    db::Database reader;
+    reader.setDatabaseName(QStringLiteral("Reader"));
+    reader.setHandle(session.handle());
+    // What the plug-in reads: the staged parameters, the company and rows only the role sees.
+    const auto prepared = [] {
+        db::Query query;
+        query.setDatabaseName(QStringLiteral("Reader"));
+        query.setSqlText(QStringLiteral(
+            "select (select count(*) from varek.varek_session) || '|' || "
+            "VAREK.PKG_VAREK.GET_EMPRESA || '|' || (select count(*) from varek_mat.nota_entrada) "
+            "from dual"));
+        query.open();
+        return query.field(0).asString();
+    };
+    const QString before = prepared();
+    EXPECT_EQ(before, QStringLiteral("4|2|120"));
+
+    Administrator admin(databaseName());
+    ASSERT_TRUE(admin.ok());
+    const int pid = PQbackendPID(session.handle()->postgres());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(admin.value(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid)), "t");
+    try {
+        prepared();
+        ADD_FAILURE() << "a statement on the lost session succeeded";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("ORA-03113: end-of-file on communication channel")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(prepared(), before);
+    reader.setHandle(nullptr);
 }
 
 } // namespace
