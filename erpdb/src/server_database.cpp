@@ -129,6 +129,14 @@ void createServerDatabase(const QString& conninfo, const CreateOptions& options)
         .replace(QStringLiteral("@CRYPTO@"), cryptoSchema(c));
     pg::execute(c, objects);
     pg::execute(c, server::errorFunctionSql(pg::identifier(role)));
+    // SET ROLE carries the role's password in its text, and the server logs the text of a
+    // failing statement: not for this database. Only a superuser may change that setting.
+    if (pg::query(c, QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = "
+                                    "current_user"))
+            .front()
+            .front() == QLatin1String("t"))
+        pg::execute(c, QStringLiteral("ALTER DATABASE %1 SET log_min_error_statement = panic")
+                           .arg(pg::identifier(database)));
     setServerSetting(c, QStringLiteral("server_role"), role);
     setServerSetting(c, QString::fromLatin1(kClockOffsetSetting), QStringLiteral("0"));
     setServerRolePassword(c, QString::fromLatin1(kRole), options.rolePassword);
@@ -151,8 +159,8 @@ void setServerUser(db::Connection& admin, const QString& userName, const QString
     // Logins are shared by the server's databases: another creation may make the same one at
     // the same moment. A verifier holds no quote (base64 between '$' and ':' signs).
     const QString quotedName = pg::identifier(name);
-    const QString literal = QLatin1Char('\'') + QString(hashed).remove(QLatin1Char('\'')) +
-                            QLatin1Char('\'');
+    const QString literal =
+        QLatin1Char('\'') + QString(hashed).remove(QLatin1Char('\'')) + QLatin1Char('\'');
     pg::execute(admin, QStringLiteral("DO $erpdb$ BEGIN\n"
                                       "  CREATE ROLE %1 LOGIN NOINHERIT PASSWORD %2;\n"
                                       "EXCEPTION WHEN duplicate_object OR unique_violation THEN\n"

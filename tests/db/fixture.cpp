@@ -176,6 +176,12 @@ void DbTest::setup(const char* sql) {
     ASSERT_EQ(rc, SQLITE_OK) << (error ? error : "");
 }
 
+void DbTest::serverSetup(const char* sql) {
+    ASSERT_NE(server_, nullptr) << "fixture SQL in the server's dialect needs the server backend";
+    const QString error = server_->exec(QString::fromUtf8(sql));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
 namespace {
 
 void bind(db::Query& q, const Params& params) {

@@ -41,6 +41,8 @@ protected:
 
     /// Runs SQLite statements on the file directly (fixture data).
     void setup(const char* sql);
+    /// Runs statements of the server's dialect as its administrator (fixture data).
+    void serverSetup(const char* sql);
     /// Opens an Oracle query with the parameters and reads every row as text.
     Rows rows(const QString& sql, const Params& params = {});
     /// Runs an Oracle statement that returns no rows.

@@ -1,4 +1,5 @@
-// The grid model reads rows on demand.
+// The grid model reads rows on demand; on both backends but for a row that fails to read (the
+// server's rows fail when the statement runs, not one by one).
 
 #include "fixture.h"
 #include "platform/core/dispatch.h"
@@ -12,11 +13,18 @@ namespace dbtest {
 namespace {
 
 class ModelTest : public DbTest {};
+class ModelBackendTest : public BackendTest {};
 
-TEST_F(ModelTest, GridOverALargeQueryReadsOnlyWhatItShows) {
-    setup("CREATE TABLE \"VAREK.GRANDE\" (ID NUMBER, NOME VARCHAR2(20));"
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-          "INSERT INTO \"VAREK.GRANDE\" SELECT i, 'nome ' || i FROM n;");
+TEST_P(ModelBackendTest, GridOverALargeQueryReadsOnlyWhatItShows) {
+    if (backend() == testpg::Backend::PostgreSql)
+        serverSetup(R"(CREATE TABLE "VAREK"."GRANDE" ("ID" numeric, "NOME" varchar(20));
+                       INSERT INTO "VAREK"."GRANDE"
+                       SELECT i, 'nome ' || i FROM generate_series(1, 100000) i;
+                       GRANT SELECT ON "VAREK"."GRANDE" TO tester;)");
+    else
+        setup("CREATE TABLE \"VAREK.GRANDE\" (ID NUMBER, NOME VARCHAR2(20));"
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+              "INSERT INTO \"VAREK.GRANDE\" SELECT i, 'nome ' || i FROM n;");
     db::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
     q.setSqlText(QStringLiteral("SELECT ID \"Código\", NOME FROM VAREK.GRANDE ORDER BY ID"));
@@ -46,7 +54,7 @@ TEST_F(ModelTest, GridOverALargeQueryReadsOnlyWhatItShows) {
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("NOME"));
 }
 
-TEST_F(ModelTest, FollowsEditsAndClosing) {
+TEST_P(ModelBackendTest, FollowsEditsAndClosing) {
     db::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
     q.setSqlText(QStringLiteral("SELECT 0 SEL, ID FROM VAREK.A ORDER BY ID"));
@@ -64,6 +72,8 @@ TEST_F(ModelTest, FollowsEditsAndClosing) {
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ModelBackendTest, testpg::backends(), testpg::backendName);
 
 } // namespace
 } // namespace dbtest

@@ -18,10 +18,14 @@ struct Result {
     QString err;
 };
 
-Result erpdb(const QStringList& args, const QString& loginPassword) {
+Result erpdb(const QStringList& args, const QString& loginPassword,
+             const QString& rolePassword = QStringLiteral("ServerRole_7"),
+             const QString& newRolePassword = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), QStringLiteral("ServerRole_7"));
+    env.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), rolePassword);
+    if (!newRolePassword.isEmpty())
+        env.insert(QStringLiteral("VAREK_NEW_ROLE_PASSWORD"), newRolePassword);
     env.insert(QStringLiteral("VAREK_DB_USER"), QStringLiteral("VAREK"));
     env.insert(QStringLiteral("VAREK_DB_PASSWORD"), loginPassword);
     process.setProcessEnvironment(env);
@@ -188,6 +192,44 @@ TEST_F(ServerTool, RefusesAPasswordInTheAddressAndASecondCreation) {
     EXPECT_NE(again.exitCode, 0);
     EXPECT_TRUE(again.err.contains(QStringLiteral("already holds the ERP schemas")))
         << again.err.toStdString();
+}
+
+TEST_F(ServerTool, AddsAccountsAndChangesTheRolesPassword) {
+    QString reason;
+    testpg::ServerDatabase* server = testpg::ServerDatabase::get(&reason);
+    if (!server) {
+        if (testpg::serverRequired())
+            FAIL() << "PostgreSQL server required: " << reason.toStdString();
+        GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
+    }
+    const QString login = QString::fromLatin1(erpdb::test::kServerLoginPassword);
+    const QString name = server->createDatabase();
+    server->dropRoleAtEnd(erpdb::serverRoleName(name));
+    const QString target = QStringLiteral("dbname=") + name;
+    ASSERT_EQ(erpdb({QStringLiteral("create"), target}, login).exitCode, 0);
+    const Result added = erpdb({QStringLiteral("user"), target, QStringLiteral("bruno")}, login);
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    const QStringList whoAmI = {QStringLiteral("sql"),
+                                target,
+                                QStringLiteral("--user"),
+                                QStringLiteral("BRUNO"),
+                                QStringLiteral("--csv"),
+                                QStringLiteral("--no-header"),
+                                QStringLiteral("select user from dual")};
+    const Result asBruno = erpdb(whoAmI, login);
+    EXPECT_EQ(asBruno.exitCode, 0) << asBruno.err.toStdString();
+    EXPECT_EQ(asBruno.out, QStringLiteral("BRUNO\n"));
+
+    const Result wrong = erpdb({QStringLiteral("role-password"), target}, login,
+                               QStringLiteral("NotTheRole"), QStringLiteral("NewRole_8"));
+    EXPECT_NE(wrong.exitCode, 0);
+    const Result changed = erpdb({QStringLiteral("role-password"), target}, login,
+                                 QStringLiteral("ServerRole_7"), QStringLiteral("NewRole_8"));
+    ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    const Result old = erpdb(whoAmI, login);
+    EXPECT_NE(old.exitCode, 0);
+    EXPECT_TRUE(old.err.contains(QStringLiteral("ORA-01979"))) << old.err.toStdString();
+    EXPECT_EQ(erpdb(whoAmI, login, QStringLiteral("NewRole_8")).out, QStringLiteral("BRUNO\n"));
 }
 
 } // namespace

@@ -124,6 +124,21 @@ TEST(SessionOnServer, TheRolesPasswordHashIsUnreadableEvenWithTheRole) {
     PQclear(r);
 }
 
+// SET ROLE carries the role's password: a failing one must not put it in the server's log.
+TEST(SessionOnServer, FailingStatementsAreNotLogged) {
+    ErpDatabase erp(Backend::PostgreSql);
+    if (!erp.serverUnavailable().isEmpty()) {
+        if (testpg::serverRequired())
+            FAIL() << "PostgreSQL server required: " << erp.serverUnavailable().toStdString();
+        GTEST_SKIP() << "no PostgreSQL server: " << erp.serverUnavailable().toStdString();
+    }
+    auto connection = erp.connect(QString(), false);
+    PGresult* r = PQexec(connection->postgres(), "SHOW log_min_error_statement");
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    EXPECT_STREQ(PQgetvalue(r, 0, 0), "panic");
+    PQclear(r);
+}
+
 TEST_P(Session, CurrentCompanyAndNlsSettingsArePackageStateOfTheSession) {
     auto first = erp().connect(QString(), true, 3);
     auto second = erp().connect(QString(), true, 1);

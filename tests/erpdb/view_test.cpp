@@ -1,5 +1,6 @@
-// How VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS derives its columns from the tax lines.
-#include "sql_helpers.h"
+// How VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS derives its columns from the tax lines, on the file and
+// on a server.
+#include "platform/db/connection.h"
 #include "support/erpdb_fixture.h"
 
 #include <QDate>
@@ -14,10 +15,18 @@ struct Line {
     double base, credited;
 };
 
-TEST(TaxView, OneRowPerNoteAndCfopWithAmountsByTaxAndTaxationType) {
-    ErpDatabase erp;
+class TaxView : public testing::TestWithParam<testpg::Backend> {};
+
+TEST_P(TaxView, OneRowPerNoteAndCfopWithAmountsByTaxAndTaxationType) {
+    ErpDatabase erp(GetParam());
+    if (!erp.serverUnavailable().isEmpty()) {
+        if (testpg::serverRequired())
+            FAIL() << "PostgreSQL server required: " << erp.serverUnavailable().toStdString();
+        GTEST_SKIP() << "no PostgreSQL server: " << erp.serverUnavailable().toStdString();
+    }
     const qint64 note = erp.addFailingPostingNote();
-    erp.exec(QStringLiteral("DELETE FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\""));
+    auto connection = erp.connect();
+    ErpDatabase::run(*connection, QStringLiteral("DELETE FROM VAREK_MAT.TRIBUTACAO_ENTRADA"));
     const Line lines[] = {
         {1102, 1, 1, 1000, 180}, {1102, 1, 1, 500, 60},  {1102, 1, 2, 200, 0},
         {1102, 1, 3, 50, 0},     {1102, 1, 4, 25, 0},    {1102, 2, 1, 1000, 100},
@@ -34,30 +43,36 @@ TEST(TaxView, OneRowPerNoteAndCfopWithAmountsByTaxAndTaxationType) {
                     {QStringLiteral("CODIGO_TIPO_TRIBUTACAO"), l.taxation},
                     {QStringLiteral("BASE_CALCULO"), l.base},
                     {QStringLiteral("IMPOSTO_CREDITADO"), l.credited}});
-    EXPECT_EQ(scalar(erp.admin(),
-                     QStringLiteral("SELECT COUNT(*) FROM \"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\"")),
-              QVariant(qint64(2)));
-    const QString row =
-        scalar(erp.admin(),
-               QStringLiteral("SELECT "
-                              "CODIGO_EMPRESA||'|'||DATA_SAIDA_ENTRADA||'|'||VALOR_CONTABIL||'|'||"
-                              "BASE_CALCULO_ICMS||'|'||VALOR_ICMS||'|'||"
-                              "VALOR_ICMS_ISENTAS||'|'||VALOR_ICMS_OUTRAS||'|'||BASE_CALCULO_IPI||'"
-                              "|'||VALOR_IPI||'|'||VALOR_IPI_ISENTAS||'|'||"
-                              "VALOR_IPI_OUTRAS||'|'||VALOR_PIS||'|'||VALOR_COFINS FROM "
-                              "\"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\" "
-                              "WHERE SEQUENCIAL_NOTA = %1 AND CFOP = 1102")
-                   .arg(note))
-            .toString();
+    EXPECT_EQ(
+        ErpDatabase::text(*connection,
+                          QStringLiteral("SELECT COUNT(*) FROM VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS")),
+        QStringLiteral("2"));
+    const QString row = ErpDatabase::text(
+        *connection,
+        QStringLiteral(
+            "SELECT CODIGO_EMPRESA||'|'||TO_CHAR(DATA_SAIDA_ENTRADA, 'YYYY-MM-DD')||'|'||"
+            "VALOR_CONTABIL||'|'||BASE_CALCULO_ICMS||'|'||VALOR_ICMS||'|'||"
+            "VALOR_ICMS_ISENTAS||'|'||VALOR_ICMS_OUTRAS||'|'||BASE_CALCULO_IPI||'|'||"
+            "VALOR_IPI||'|'||VALOR_IPI_ISENTAS||'|'||VALOR_IPI_OUTRAS||'|'||VALOR_PIS||'|'||"
+            "VALOR_COFINS FROM VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS "
+            "WHERE SEQUENCIAL_NOTA = %1 AND CFOP = 1102")
+            .arg(note));
     // Accounting value: every ICMS base (1000+500+200+50+25) plus the taxed IPI (100).
-    EXPECT_EQ(row, QStringLiteral(
-                       "1|2026-01-10 "
-                       "00:00:00|1875.0|1500.0|240.0|200.0|75.0|1000.0|100.0|30.0|20.0|16.5|76.0"));
-    EXPECT_EQ(scalar(erp.admin(),
-                     QStringLiteral("SELECT VALOR_ICMS FROM \"VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS\" "
-                                    "WHERE CFOP = 1102.1")),
-              QVariant(12.0));
+    EXPECT_EQ(row, QStringLiteral("1|2026-01-10|1875|1500|240|200|75|1000|100|30|20|16,5|76"));
+    EXPECT_EQ(
+        ErpDatabase::text(*connection,
+                          QStringLiteral("SELECT VALOR_ICMS FROM VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS "
+                                         "WHERE CFOP = 1102.1")),
+        QStringLiteral("12"));
+    // A CFOP whose lines give nothing still shows 0, never NULL.
+    EXPECT_EQ(
+        ErpDatabase::text(*connection,
+                          QStringLiteral("SELECT VALOR_IPI || '|' || VALOR_PIS FROM "
+                                         "VAREK_FIS.V_NOTA_ENTRADA_IMPOSTOS WHERE CFOP = 1102.1")),
+        QStringLiteral("0|0"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, TaxView, testpg::backends(), testpg::backendName);
 
 } // namespace
 } // namespace erpdb::test

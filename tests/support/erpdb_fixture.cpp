@@ -327,8 +327,7 @@ qint64 ErpDatabase::nextNoteKey() {
 
 qint64 ErpDatabase::addFailingPostingNote() {
     // The master rows may be there already (a seeded database, an earlier note).
-    const QString company = QStringLiteral("VAREK_FIS.EMPRESA");
-    insertRow(company,
+    insertRow(QStringLiteral("VAREK_FIS.EMPRESA"),
               {{QStringLiteral("CODIGO_EMPRESA"), 1},
                {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("EMPRESA TESTE")},
                {QStringLiteral("CGC"), QStringLiteral("11.222.333/0001-81")}},
