@@ -133,8 +133,7 @@ public:
 
     const std::optional<ImportError>& error() const { return error_; }
 
-    /// The place of a row the backend refused only when the rows were sent (line 0 when it
-    /// cannot tell which row).
+    /// The place of a row the backend refused (line 0 when it cannot tell which row).
     ImportError placeOf(const RowError& e) const {
         const bool known = e.row() >= 0 && e.row() < static_cast<qint64>(rowLines_.size());
         return {known ? rowLines_[static_cast<std::size_t>(e.row())] : 0, 0, e.message()};
@@ -187,12 +186,13 @@ private:
                 throw ImportError{fieldLines_[i], static_cast<int>(i) + 1, e.message()};
             }
         }
+        // A server writer may refuse an earlier row here, when a batch of rows goes out.
+        rowLines_.push_back(rowLine_);
         try {
             writer_.add(target_, values);
         } catch (const RowError& e) {
-            throw ImportError{rowLine_, 0, e.message()};
+            throw placeOf(e);
         }
-        rowLines_.push_back(rowLine_);
         ++rows_;
     }
 

@@ -12,9 +12,6 @@ namespace erpdb {
 
 namespace {
 
-// Large enough that COPY's per-statement cost vanishes, small enough to bound the memory.
-constexpr qsizetype kFlushBytes = 8 * 1024 * 1024;
-
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
 };
@@ -65,7 +62,8 @@ QString oracleType(const QString& serverType) {
 
 class ServerTableWriter final : public TableWriter {
 public:
-    explicit ServerTableWriter(PGconn* connection) : c_(connection) {}
+    ServerTableWriter(PGconn* connection, qsizetype flushBytes)
+        : c_(connection), flushBytes_(flushBytes) {}
 
     ~ServerTableWriter() override {
         if (open_)
@@ -150,7 +148,7 @@ public:
         copy::appendRow(t.pending, values);
         ++t.pendingRows;
         pendingBytes_ += t.pending.size() - before;
-        if (pendingBytes_ >= kFlushBytes)
+        if (pendingBytes_ >= flushBytes_)
             flush();
     }
 
@@ -228,6 +226,7 @@ private:
     }
 
     PGconn* c_;
+    qsizetype flushBytes_;
     std::vector<Target> targets_;
     qsizetype pendingBytes_ = 0;
     bool open_ = false;
@@ -236,8 +235,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<TableWriter> serverTableWriter(pg_conn* connection) {
-    return std::make_unique<ServerTableWriter>(connection);
+std::unique_ptr<TableWriter> serverTableWriter(pg_conn* connection, qsizetype flushBytes) {
+    // 8 MB by default: large enough that COPY's cost per statement vanishes, small enough to
+    // bound the memory.
+    return std::make_unique<ServerTableWriter>(connection, flushBytes);
 }
 
 } // namespace erpdb

@@ -66,7 +66,9 @@ public:
 
 /// A writer on an SQLite ERP database file.
 std::unique_ptr<TableWriter> sqliteTableWriter(sqlite3* connection);
-/// A writer on an ERP database on a PostgreSQL server: `SCHEMA.NAME` is "SCHEMA"."NAME".
-std::unique_ptr<TableWriter> serverTableWriter(pg_conn* connection);
+/// A writer on an ERP database on a PostgreSQL server: `SCHEMA.NAME` is "SCHEMA"."NAME". The
+/// rows go out whenever `flushBytes` of COPY text are pending, and at commit.
+std::unique_ptr<TableWriter> serverTableWriter(pg_conn* connection,
+                                               qsizetype flushBytes = 8 * 1024 * 1024);
 
 } // namespace erpdb

@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <thread>
 
 namespace erpdb::test {
 namespace {
@@ -185,6 +189,41 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(info.index);
     });
 
+// A row refused after earlier batches went out is named by its place among all the rows.
+TEST_P(BackendWrite, ARefusedRowIsCountedAcrossBatches) {
+    for (const qsizetype flushBytes : {qsizetype(1), qsizetype(1) << 20}) {
+        const auto writer = erp->writer(flushBytes);
+        writer->begin();
+        const int target =
+            writer->target(QStringLiteral("VAREK_FIN.CLIENTE"), {QStringLiteral("CODIGO_CLIENTE")});
+        qint64 refused = -1;
+        try {
+            for (const qint64 key : {1, 2, 3, 4, 2, 5})
+                writer->add(target, {key});
+            writer->commit();
+        } catch (const RowError& e) {
+            refused = e.row();
+            EXPECT_EQ(e.table(), QStringLiteral("VAREK_FIN.CLIENTE"));
+        }
+        EXPECT_EQ(refused, 4) << flushBytes;
+    }
+    EXPECT_EQ(erp->value(QStringLiteral("select count(*) from {VAREK_FIN.CLIENTE}")),
+              QStringLiteral("0"));
+}
+
+// More rows than one batch: the server refuses the early duplicate only when the first batch
+// goes out, many rows later, and the error still names its line.
+TEST_P(BackendWrite, ALargeImportNamesTheLineOfARowRefusedInAnEarlierBatch) {
+    QByteArray csv = "CODIGO_CLIENTE,RAZAO_SOCIAL,CGC\n1,A,\n1,B,\n";
+    const QByteArray name(58, 'N');
+    for (int key = 2; csv.size() < 10 * 1024 * 1024; ++key)
+        csv += QByteArray::number(key) + ',' + name + ",11.222.333/0001-81\n";
+    EXPECT_TRUE(erp->importError(QStringLiteral("VAREK_FIN.CLIENTE"), csv)
+                    .startsWith(QStringLiteral("dados.csv, line 3: ")));
+    EXPECT_EQ(erp->value(QStringLiteral("select count(*) from {VAREK_FIN.CLIENTE}")),
+              QStringLiteral("0"));
+}
+
 TEST_P(BackendWrite, OnlyTablesOfTheErpSchema) {
     EXPECT_EQ(erp->importError(QStringLiteral("VAREK.EMPRESAS_PERMITIDAS"), "CODIGO_EMPRESA\n1\n"),
               QStringLiteral("dados.csv: the table VAREK.EMPRESAS_PERMITIDAS does not exist in "
@@ -226,6 +265,59 @@ TEST_P(BackendWrite, TheToolSeedsAndImports) {
               QStringLiteral("NOVO\tCLIENTE"));
     EXPECT_EQ(erp->value(QStringLiteral("select count(*) from {VAREK_MAT.NOTA_ENTRADA}")),
               QStringLiteral("120"));
+}
+
+// The first seed holds its transaction open until the second waits on the table's lock; the
+// second then finds the first's data.
+TEST(SeedOnAServer, ASecondSeedAtTheSameTimeWaitsAndFindsTheFirstsData) {
+    QString reason;
+    auto server = ErpBackend::make(testpg::Backend::PostgreSql, &reason);
+    if (!server) {
+        if (testpg::serverRequired())
+            FAIL() << reason.toStdString();
+        GTEST_SKIP() << reason.toStdString();
+    }
+    const QByteArray conninfo = server->target().toUtf8();
+    PGconn* second = PQconnectdb(conninfo.constData());
+    PGconn* watcher = PQconnectdb(conninfo.constData());
+    ASSERT_EQ(PQstatus(second), CONNECTION_OK);
+    ASSERT_EQ(PQstatus(watcher), CONNECTION_OK);
+    const QByteArray secondPid = QByteArray::number(PQbackendPID(second));
+    std::promise<void> writing;
+    bool secondWaited = false;
+    SeedOptions first;
+    first.notes = 10;
+    first.progress = [&](std::int64_t done, std::int64_t total) {
+        if (done != total)
+            return;
+        writing.set_value();
+        for (int i = 0; i < 400 && !secondWaited; ++i) {
+            PGresult* r =
+                PQexec(watcher, "SELECT 1 FROM pg_stat_activity WHERE pid = " + secondPid +
+                                    " AND wait_event_type = 'Lock'");
+            secondWaited = PQntuples(r) > 0;
+            PQclear(r);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    std::thread writer([&] { server->seed(first); });
+    writing.get_future().wait();
+    QString error;
+    try {
+        SeedOptions again;
+        again.notes = 10;
+        again.seed = 2;
+        seed(second, again);
+    } catch (const core::Error& e) {
+        error = e.message();
+    }
+    writer.join();
+    PQfinish(second);
+    PQfinish(watcher);
+    EXPECT_TRUE(secondWaited);
+    EXPECT_EQ(error, QStringLiteral("The database already holds data; seed a new one."));
+    EXPECT_EQ(server->value(QStringLiteral("select count(*) from {VAREK_MAT.NOTA_ENTRADA}")),
+              QStringLiteral("10"));
 }
 
 TEST(ServerTool, RefusesAPasswordOnTheCommandLine) {

@@ -35,6 +35,9 @@ class FileBackend final : public ErpBackend {
 public:
     QString target() const override { return erp_.path(); }
     SeedCounts seed(const SeedOptions& options) override { return erp_.seed(options); }
+    std::unique_ptr<TableWriter> writer(qsizetype) override {
+        return sqliteTableWriter(erp_.admin());
+    }
     QString importError(const QString& table, const QByteArray& csv) override {
         try {
             importCsv(erp_.admin(), table, csv, QStringLiteral("dados.csv"));
@@ -100,6 +103,9 @@ public:
 
     QString target() const override { return QStringLiteral("dbname=") + name_; }
     SeedCounts seed(const SeedOptions& options) override { return erpdb::seed(admin_, options); }
+    std::unique_ptr<TableWriter> writer(qsizetype flushBytes) override {
+        return serverTableWriter(admin_, flushBytes);
+    }
     QString importError(const QString& table, const QByteArray& csv) override {
         try {
             importCsv(admin_, table, csv, QStringLiteral("dados.csv"));

@@ -5,6 +5,7 @@
 
 #include "erpdb/seed.h"
 #include "support/pg_server.h"
+#include "table_writer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +24,8 @@ public:
     /// What `erpdb` takes as PATH: the file, or the server's key/value string.
     virtual QString target() const = 0;
     virtual SeedCounts seed(const SeedOptions& options) = 0;
+    /// A table writer on the database; a server writer sends its rows every `flushBytes`.
+    virtual std::unique_ptr<TableWriter> writer(qsizetype flushBytes) = 0;
     /// importCsv's error message, empty on success.
     virtual QString importError(const QString& table, const QByteArray& csv) = 0;
     /// The rows of a query, each as its values joined by '|' (NULL as "NULL", numbers in one
