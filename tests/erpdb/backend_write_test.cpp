@@ -320,17 +320,20 @@ TEST(SeedOnAServer, ASecondSeedAtTheSameTimeWaitsAndFindsTheFirstsData) {
               QStringLiteral("10"));
 }
 
-TEST(ServerTool, RefusesAPasswordOnTheCommandLine) {
-    for (const QString& target : {QStringLiteral("postgresql://admin:secret@localhost/erp"),
-                                  QStringLiteral("host=localhost dbname=erp password=secret")}) {
+TEST(SeedAndImportTool, RefuseAPasswordOnTheCommandLine) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("seed"),
+                      QStringLiteral("postgresql://admin:secret@localhost/erp")},
+          QStringList{QStringLiteral("import"),
+                      QStringLiteral("host=localhost dbname=erp password=secret"),
+                      QStringLiteral("VAREK_FIN.CLIENTE"), QStringLiteral("c.csv")}}) {
         QProcess process;
-        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/erpdb"),
-                      {QStringLiteral("seed"), target});
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/erpdb"), args);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 1);
         EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
                         .contains(QStringLiteral("PGPASSWORD")))
-            << target.toStdString();
+            << args.join(QLatin1Char(' ')).toStdString();
     }
 }
 

@@ -1,11 +1,9 @@
 #include "erp_backends.h"
 
 #include "erpdb/csv_import.h"
-#include "erpdb/server.h"
 #include "platform/core/errors.h"
 #include "support/erpdb_fixture.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -69,39 +67,24 @@ private:
     ErpDatabase erp_;
 };
 
+// The fixture's server database (shared login password, group role dropped at the end), with
+// a libpq administration connection of its own.
 class ServerBackend final : public ErpBackend {
 public:
-    ServerBackend(testpg::ServerDatabase* scratch, QString name)
-        : scratch_(scratch), name_(std::move(name)) {}
+    ServerBackend() : erp_(testpg::Backend::PostgreSql) {}
+    ~ServerBackend() override { PQfinish(admin_); }
 
-    ~ServerBackend() override {
-        PQfinish(admin_);
-        scratch_->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
-        scratch_->exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(serverRoleName(name_)));
-    }
-
-    // The database and its ERP objects; the error, empty on success.
-    QString create() {
-        QString error = scratch_->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 "
-                                                      "ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                                           .arg(name_));
-        if (!error.isEmpty())
-            return error;
-        try {
-            CreateOptions options;
-            options.rolePassword = QStringLiteral("ROLEPASSWORD29CHARSABCDEFGHIJ");
-            options.userPassword = QStringLiteral("login-password");
-            createServerDatabase(target(), options);
-        } catch (const std::exception& e) {
-            return core::messageOf(e);
-        }
+    // The error, empty on success.
+    QString open() {
+        if (!erp_.serverUnavailable().isEmpty())
+            return erp_.serverUnavailable();
         admin_ = PQconnectdb(target().toUtf8().constData());
         if (PQstatus(admin_) != CONNECTION_OK)
             return QString::fromUtf8(PQerrorMessage(admin_));
         return {};
     }
 
-    QString target() const override { return QStringLiteral("dbname=") + name_; }
+    QString target() const override { return erp_.path(); }
     SeedCounts seed(const SeedOptions& options) override { return erpdb::seed(admin_, options); }
     std::unique_ptr<TableWriter> writer(qsizetype flushBytes) override {
         return serverTableWriter(admin_, flushBytes);
@@ -135,8 +118,7 @@ public:
     }
 
 private:
-    testpg::ServerDatabase* scratch_;
-    QString name_;
+    ErpDatabase erp_;
     PGconn* admin_ = nullptr;
 };
 
@@ -145,14 +127,8 @@ private:
 std::unique_ptr<ErpBackend> ErpBackend::make(testpg::Backend backend, QString* reason) {
     if (backend == testpg::Backend::Sqlite)
         return std::make_unique<FileBackend>();
-    testpg::ServerDatabase* scratch = testpg::ServerDatabase::get(reason);
-    if (!scratch)
-        return nullptr;
-    static int counter = 0;
-    auto server = std::make_unique<ServerBackend>(
-        scratch,
-        QStringLiteral("varek_erp_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter));
-    *reason = server->create();
+    auto server = std::make_unique<ServerBackend>();
+    *reason = server->open();
     return reason->isEmpty() ? std::move(server) : nullptr;
 }
 
