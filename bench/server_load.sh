@@ -13,7 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${PGHOST:-}" ] && [ -z "${VAREK_LOAD_INNER:-}" ]; then
-  exec env VAREK_LOAD_INNER=1 pg_virtualenv "$0" "$@"
+  exec env VAREK_LOAD_INNER=1 pg_virtualenv -t "$0" "$@"
 fi
 bin=$(cd "${1:-$here/../build/release/bin}" && pwd)
 notes=${2:-10000}

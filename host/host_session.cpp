@@ -1,10 +1,12 @@
 #include "host_session.h"
 
 #include "erpdb/erpdb.h"
+#include "number_format.h"
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/driver.h"
+#include "platform/db/hook.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 
@@ -29,7 +31,8 @@ void checkDatabaseFile(const QString& path) {
 
 } // namespace
 
-HostSession::HostSession(const SessionOptions& options) : settings_(options.settings) {
+HostSession::HostSession(const SessionOptions& options)
+    : settings_(options.settings), language_(options.language), company_(options.company) {
     // A server checks its own database at connect; a file is checked here, before SQLite
     // would create an empty one.
     if (!db::isServerName(settings_.serverName))
@@ -54,17 +57,31 @@ HostSession::HostSession(const SessionOptions& options) : settings_(options.sett
     database_->setDatabaseName(kHostDatabase);
     database_->setHandle(connection_.get());
 
+    prepare();
+    // A lost server connection comes back as a new session: prepared again before its first
+    // statement, with the plug-in's number format.
+    reconnectHook_ =
+        db::addServerConnectionHook([this](db::Connection& connection, const db::ConnectParams&) {
+            if (database_ && &connection == connection_.get()) {
+                prepare();
+                applyNumericCharacters(connection);
+            }
+        });
+}
+
+void HostSession::prepare() {
     run(QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY ") + settings_.rolePassword);
     run(QStringLiteral("BEGIN VAREK.SET_NLS_PARAMETERS; END;"));
     db::Query company;
     company.setDatabaseName(kHostDatabase);
     company.setSqlText(QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(:empresa); END;"));
-    company.paramByName(QStringLiteral("empresa")).setAsFloat(options.company);
+    company.paramByName(QStringLiteral("empresa")).setAsFloat(company_);
     company.execSql();
-    stageParameters(options.language, options.company);
+    stageParameters(language_, company_);
 }
 
 HostSession::~HostSession() {
+    db::removeServerConnectionHook(reconnectHook_);
     database_.reset();
     connection_.reset();
 }

@@ -25,7 +25,8 @@ public:
     /// Opens the connection in the session "Default" (the ERP database's server side
     /// installed; a warning on stderr when other users can read the file), enables the role,
     /// applies the NLS settings, sets the current company and stages the parameters for the
-    /// plug-in. Raises core::Error / db::DatabaseError.
+    /// plug-in. Raises core::Error / db::DatabaseError. A server session established again
+    /// after a loss is prepared the same way.
     explicit HostSession(const SessionOptions& options);
     ~HostSession();
     HostSession(const HostSession&) = delete;
@@ -40,8 +41,13 @@ public:
 
 private:
     void run(const QString& sql);
+    /// Role, NLS settings, current company and staged parameters on the connection.
+    void prepare();
 
     frame::DeploymentSettings settings_;
+    int language_;
+    int company_;
+    int reconnectHook_ = -1;
     std::unique_ptr<db::Connection> connection_;
     std::unique_ptr<db::Database> database_;
 };

@@ -15,4 +15,8 @@ namespace host {
 /// numbers the database turns into text read like those the library formats.
 void useOneNumberFormat(db::Connection& session, const QLocale& locale);
 
+/// Gives a server session the NLS numeric characters its driver holds (a file's session reads
+/// them from there already): after VAREK.SET_NLS_PARAMETERS ran on a new server session.
+void applyNumericCharacters(db::Connection& session);
+
 } // namespace host

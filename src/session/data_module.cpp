@@ -44,10 +44,18 @@ TDataModule_Library::TDataModule_Library(const DeploymentSettings& settings, QOb
     Database1->setParams(designTimeParams(settings));
     Database1->setAfterConnect([this](db::Database& sender) { Database1AfterConnect(sender); });
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
+    // A lost server connection comes back as a new session without the role, the NLS
+    // settings or the company: this module's own connection gets them again.
+    reconnectHook_ =
+        db::addServerConnectionHook([this](db::Connection& connection, const db::ConnectParams&) {
+            if (prepared_ && &connection == prepared_ && Database1->handle() == prepared_)
+                prepareSession();
+        });
     DataModuleCreate();
 }
 
 TDataModule_Library::~TDataModule_Library() {
+    db::removeServerConnectionHook(reconnectHook_);
     Database1->close();
 }
 
@@ -109,6 +117,13 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
                 "The role password setting is missing or holds characters other than letters, "
                 "digits and '_' (see %1)")
                 .arg(QString::fromLatin1(DeploymentSettings::kRolePasswordVar)));
+    empresa_ = defaultCompany(sender.params());
+    prepared_ = nullptr;
+    prepareSession();
+    prepared_ = sender.handle();
+}
+
+void TDataModule_Library::prepareSession() {
     db::Query query;
     query.setDatabaseName(QString::fromLatin1(kDatabaseName));
     query.setSqlText(QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY ") + rolePassword_);
@@ -116,7 +131,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
     query.setSqlText(QStringLiteral("BEGIN VAREK.SET_NLS_PARAMETERS; END;"));
     query.execSql();
     query.setSqlText(QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(:empresa); END;"));
-    query.paramByName(QStringLiteral("empresa")).setAsFloat(defaultCompany(sender.params()));
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(empresa_);
     query.execSql();
 }
 
@@ -126,6 +141,7 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     query.setSqlText(QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(:empresa); END;"));
     query.paramByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
     query.execSql();
+    empresa_ = codigo_empresa;
 }
 
 } // namespace frame

@@ -8,8 +8,9 @@
 #include <QStringList>
 
 namespace db {
+class Connection;
 class Database;
-}
+} // namespace db
 namespace lang {
 class Dispatcher;
 }
@@ -47,8 +48,15 @@ public:
 private:
     void DataModuleCreate();
     void Database1AfterConnect(db::Database& sender);
+    /// Role, NLS settings and current company on the connection of Database1.
+    void prepareSession();
 
     QString rolePassword_;
+    /// The connection this module prepared itself (not one adopted by DBSync), and its
+    /// current company: a server session established again after a loss is prepared anew.
+    db::Connection* prepared_ = nullptr;
+    double empresa_ = 1;
+    int reconnectHook_ = -1;
 };
 
 } // namespace frame

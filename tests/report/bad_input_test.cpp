@@ -83,7 +83,7 @@ bool clear(const QString& text) {
 class BadInputTest : public FilterWindowTest {
 protected:
     BadInputTest()
-        : FilterWindowTest([](erpdb::test::ErpDatabase& erp) {
+        : FilterWindowTest(testpg::Backend::Sqlite, [](erpdb::test::ErpDatabase& erp) {
               erpdb::SeedOptions options;
               options.notes = 4;
               erp.seed(options);

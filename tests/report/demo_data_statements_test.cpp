@@ -13,9 +13,14 @@
 namespace report::test {
 namespace {
 
-class DemoDataStatements : public testing::Test {
+class DemoDataStatements : public testing::TestWithParam<testpg::Backend> {
 protected:
     void SetUp() override {
+        if (const QString reason = erp.serverUnavailable(); !reason.isEmpty()) {
+            if (testpg::serverRequired())
+                FAIL() << "PostgreSQL server required: " << reason.toStdString();
+            GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
+        }
         erpdb::SeedOptions options;
         options.notes = 400;
         erp.seed(options);
@@ -64,12 +69,12 @@ protected:
     }
 
     core::ScopedFormatSettings format{core::FormatSettings::brazilian()};
-    erpdb::test::ErpDatabase erp;
+    erpdb::test::ErpDatabase erp{GetParam()};
     std::unique_ptr<db::Connection> connection;
     db::Database database;
 };
 
-TEST_F(DemoDataStatements, TheReportAndItsSummariesFindTheSeededNotes) {
+TEST_P(DemoDataStatements, TheReportAndItsSummariesFindTheSeededNotes) {
     db::Query main;
     ASSERT_GT(report(main, relatorioSql(), january()), 0);
     main.first();
@@ -84,7 +89,7 @@ TEST_F(DemoDataStatements, TheReportAndItsSummariesFindTheSeededNotes) {
     EXPECT_GT(report(summary, resumoGeralSql(), january()), 0);
 }
 
-TEST_F(DemoDataStatements, TheReportHonoursTheCfopList) {
+TEST_P(DemoDataStatements, TheReportHonoursTheCfopList) {
     db::Query main;
     const int all = report(main, relatorioSql(), january());
     db::Query stage;
@@ -100,7 +105,7 @@ TEST_F(DemoDataStatements, TheReportHonoursTheCfopList) {
                   QStringLiteral("1102"));
 }
 
-TEST_F(DemoDataStatements, EveryFilterStatementRuns) {
+TEST_P(DemoDataStatements, EveryFilterStatementRuns) {
     filtros::FiltroNotas notes;
     notes.dataInicial = core::DateTime::fromDate(2026, 1, 1);
     notes.dataFinal = core::DateTime::fromDate(2026, 1, 31);
@@ -126,6 +131,8 @@ TEST_F(DemoDataStatements, EveryFilterStatementRuns) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DemoDataStatements, testpg::backends(), testpg::backendName);
 
 } // namespace
 } // namespace report::test

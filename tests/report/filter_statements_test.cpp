@@ -13,9 +13,12 @@ namespace {
 
 using filtros::FiltroNotas;
 
-class FilterStatements : public testing::Test {
+class FilterStatements : public testing::TestWithParam<testpg::Backend> {
 protected:
     void SetUp() override {
+        base.skipWithoutServer();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         base.exec(QStringLiteral(R"(
 INSERT INTO "VAREK.USUARIO_EMPRESA" (USUARIO, CODIGO_EMPRESA) VALUES ('VAREK', 1);
 INSERT INTO "VAREK_MAT.NATUREZA_OPERACAO" (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO, ATIVO)
@@ -48,23 +51,23 @@ INSERT INTO "VAREK_MAT.NATUREZA_OPERACAO" (CODIGO_NATUREZA_OPERACAO, NOME, OPERA
         return f;
     }
 
-    ReportDatabase base;
+    ReportDatabase base{GetParam()};
 };
 
-TEST_F(FilterStatements, CompaniesAreThoseTheUserMayPickAndAll) {
+TEST_P(FilterStatements, CompaniesAreThoseTheUserMayPickAndAll) {
     EXPECT_EQ(
         rows(filtros::empresas(), {QStringLiteral("Empresa"), QStringLiteral("Razão Social")}),
         (QStringList{QStringLiteral("1|( 01) EMPRESA UM"), QStringLiteral("0|< Todas >")}));
 }
 
-TEST_F(FilterStatements, SuppliersAndCustomersTogetherWithAll) {
+TEST_P(FilterStatements, SuppliersAndCustomersTogetherWithAll) {
     EXPECT_EQ(rows({filtros::pesquisaFornecedor()},
                    {QStringLiteral("Fornecedor/Cliente"), QStringLiteral("Razão Social")}),
               (QStringList{QStringLiteral("0|< Todos >"), QStringLiteral("20|CLIENTE VINTE"),
                            QStringLiteral("10|FORNECEDOR DEZ COMERCIO DE INSUMOS LTDA")}));
 }
 
-TEST_F(FilterStatements, CategoriesLeaveOutTheRestrictedOnesNotGranted) {
+TEST_P(FilterStatements, CategoriesLeaveOutTheRestrictedOnesNotGranted) {
     EXPECT_EQ(rows({filtros::pesquisaCategoria()},
                    {QStringLiteral("Código"), QStringLiteral("Descrição")}),
               (QStringList{QStringLiteral("0|< Todas >"), QStringLiteral("1|COMPRA"),
@@ -72,7 +75,7 @@ TEST_F(FilterStatements, CategoriesLeaveOutTheRestrictedOnesNotGranted) {
                            QStringLiteral("3|RESTRITA"), QStringLiteral("2|SEM LIVRO")}));
 }
 
-TEST_F(FilterStatements, CfopsAreActiveInboundWholeAndNotStaged) {
+TEST_P(FilterStatements, CfopsAreActiveInboundWholeAndNotStaged) {
     const QStringList columns{QStringLiteral("CFOP"), QStringLiteral("Descrição"),
                               QStringLiteral("Operação")};
     EXPECT_EQ(rows({filtros::pesquisaCfop()}, columns),
@@ -83,7 +86,7 @@ TEST_F(FilterStatements, CfopsAreActiveInboundWholeAndNotStaged) {
               QStringList{QStringLiteral("1102|COMPRA|Entrada")});
 }
 
-TEST_F(FilterStatements, CategoryPermissionFollowsTheSessionUser) {
+TEST_P(FilterStatements, CategoryPermissionFollowsTheSessionUser) {
     const QStringList columns{QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")};
     EXPECT_EQ(rows(filtros::permissaoCategoria(), columns,
                    {{QStringLiteral("sequencial_categoria_entrada"), core::Variant(3.0)}}),
@@ -95,7 +98,7 @@ TEST_F(FilterStatements, CategoryPermissionFollowsTheSessionUser) {
 
 // The note lookup writes its filters into the text; each case is the keys it lists, in order
 // of note number and supplier, after the "< Todas >" row (key 0).
-TEST_F(FilterStatements, NoteLookupListsTheNotesOfItsFilters) {
+TEST_P(FilterStatements, NoteLookupListsTheNotesOfItsFilters) {
     struct Case {
         const char* what;
         FiltroNotas filtro;
@@ -125,7 +128,7 @@ TEST_F(FilterStatements, NoteLookupListsTheNotesOfItsFilters) {
                            QStringLiteral("100|CLIENTE VINTE|Sim")}));
 }
 
-TEST_F(FilterStatements, NoteLookupRefusesCodesThatAreNotWholeNumbers) {
+TEST_P(FilterStatements, NoteLookupRefusesCodesThatAreNotWholeNumbers) {
     for (long double code : {1.5L, 1e19L, -1e30L}) {
         EXPECT_THROW(filtros::pesquisaNota(january(code, 0, 0)), core::ConversionError);
         EXPECT_THROW(filtros::pesquisaNota(january(0, code, 0)), core::ConversionError);
@@ -133,7 +136,7 @@ TEST_F(FilterStatements, NoteLookupRefusesCodesThatAreNotWholeNumbers) {
     }
 }
 
-TEST_F(FilterStatements, NoteCheckCountsTheMatchingNotes) {
+TEST_P(FilterStatements, NoteCheckCountsTheMatchingNotes) {
     const auto check = [this](double supplier) {
         return rows(
             filtros::verificaNota(),
@@ -152,7 +155,7 @@ TEST_F(FilterStatements, NoteCheckCountsTheMatchingNotes) {
               QStringList{QStringLiteral("100|FORNECEDOR DEZ COMERCIO DE INSUMOS LTDA|1")});
 }
 
-TEST_F(FilterStatements, SupplierLookupRunsInsideTheLookupDialogsSearch) {
+TEST_P(FilterStatements, SupplierLookupRunsInsideTheLookupDialogsSearch) {
     QStringList sql =
         lookup::buildStatement(filtros::pesquisaFornecedor(), QStringLiteral("Fornecedor/Cliente"));
     const lookup::Predicate filter =
@@ -163,6 +166,8 @@ TEST_F(FilterStatements, SupplierLookupRunsInsideTheLookupDialogsSearch) {
                    {{lookup::kSearchParam, core::Variant(filter.value)}}),
               QStringList{QStringLiteral("10|FORNECEDOR DEZ COMERCIO DE INSUMOS LTDA")});
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, FilterStatements, testpg::backends(), testpg::backendName);
 
 } // namespace
 } // namespace report::test

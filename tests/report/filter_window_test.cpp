@@ -51,7 +51,7 @@ QString dateText(QDate date) {
 
 } // namespace
 
-TEST_F(FilterWindowTest, OpensWithTheDefaultsInTheirPlaces) {
+TEST_P(FilterWindowOn, OpensWithTheDefaultsInTheirPlaces) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     report::TF_RConferenciaAnaliticaEntradas& w = *window;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Conferência Analítica das Entradas"));
@@ -145,7 +145,7 @@ TEST_F(FilterWindowTest, CheckBox1ShowsAndHidesTheCreationDate) {
     EXPECT_FALSE(window->cxEdtDataBase->isVisible());
 }
 
-TEST_F(FilterWindowTest, SupplierFieldResolvesSuppliersAndCustomers) {
+TEST_P(FilterWindowOn, SupplierFieldResolvesSuppliersAndCustomers) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     struct Case {
         const char* typed;
@@ -160,7 +160,7 @@ TEST_F(FilterWindowTest, SupplierFieldResolvesSuppliersAndCustomers) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(FilterWindowTest, UnknownSupplierShowsTheErrorAndKeepsTheFocus) {
+TEST_P(FilterWindowOn, UnknownSupplierShowsTheErrorAndKeepsTheFocus) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     typeAndLeave(window->NumEdit2, QStringLiteral("99"));
     ASSERT_EQ(messages.size(), 1u);
@@ -172,14 +172,14 @@ TEST_F(FilterWindowTest, UnknownSupplierShowsTheErrorAndKeepsTheFocus) {
     EXPECT_EQ(window->NumEdit2->Value(), 99.0L);
 }
 
-TEST_F(FilterWindowTest, RestrictedCategoryResolvesForTheListedUser) {
+TEST_P(FilterWindowOn, RestrictedCategoryResolvesForTheListedUser) {
     ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("VAREK")));
     typeAndLeave(window->NumEdit3, QStringLiteral("7"));
     EXPECT_EQ(window->Label10->text(), QStringLiteral("RESTRITA"));
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(FilterWindowTest, RestrictedCategoryEndsTheActionForAnotherUser) {
+TEST_P(FilterWindowOn, RestrictedCategoryEndsTheActionForAnotherUser) {
     ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
     typeAndLeave(window->NumEdit3, QStringLiteral("8"));
     EXPECT_EQ(window->Label10->text(), QStringLiteral("SEM LIVRO"));
@@ -191,7 +191,7 @@ TEST_F(FilterWindowTest, RestrictedCategoryEndsTheActionForAnotherUser) {
     EXPECT_EQ(window->Label10->text(), QStringLiteral("SEM LIVRO"));
 }
 
-TEST_F(FilterWindowTest, PermissionAbortStopsTheReportRun) {
+TEST_P(FilterWindowOn, PermissionAbortStopsTheReportRun) {
     ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
     frame::InsereClausulaIn(report::TF_RConferenciaAnaliticaEntradas::kChaveCfop,
                             core::Variant(9999.0));
@@ -206,7 +206,7 @@ TEST_F(FilterWindowTest, PermissionAbortStopsTheReportRun) {
     EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3);
 }
 
-TEST_F(FilterWindowTest, UnknownCategoryWarnsAndKeepsTheFocus) {
+TEST_P(FilterWindowOn, UnknownCategoryWarnsAndKeepsTheFocus) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     typeAndLeave(window->NumEdit3, QStringLiteral("55"));
     ASSERT_EQ(messages.size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(FilterWindowTest, UnknownCategoryWarnsAndKeepsTheFocus) {
     EXPECT_EQ(window->Label10->text(), QStringLiteral("< Todas >"));
 }
 
-TEST_F(FilterWindowTest, NoteFieldShowsTheSupplierOfASingleNote) {
+TEST_P(FilterWindowOn, NoteFieldShowsTheSupplierOfASingleNote) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     struct Case {
         const char* typed;
@@ -236,7 +236,7 @@ TEST_F(FilterWindowTest, NoteFieldShowsTheSupplierOfASingleNote) {
     EXPECT_EQ(window->Label12->text(), QStringLiteral("< Todas >"));
 }
 
-TEST_F(FilterWindowTest, NoteOutsideTheFiltersDoesNotExist) {
+TEST_P(FilterWindowOn, NoteOutsideTheFiltersDoesNotExist) {
     ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
     struct Case {
         const char* supplier;
@@ -257,7 +257,7 @@ TEST_F(FilterWindowTest, NoteOutsideTheFiltersDoesNotExist) {
     }
 }
 
-TEST_F(FilterWindowTest, SupplierLookupWritesTheChosenCode) {
+TEST_P(FilterWindowOn, SupplierLookupWritesTheChosenCode) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     QStringList offered;
     whenModal([&](QDialog& dialog) {
@@ -272,7 +272,7 @@ TEST_F(FilterWindowTest, SupplierLookupWritesTheChosenCode) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(FilterWindowTest, CancelledLookupKeepsTheCodeAndRefreshesTheLabel) {
+TEST_P(FilterWindowOn, CancelledLookupKeepsTheCodeAndRefreshesTheLabel) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     window->NumEdit2->setText(QStringLiteral("30"));
     whenModal([](QDialog& dialog) { dialog.reject(); });
@@ -281,7 +281,7 @@ TEST_F(FilterWindowTest, CancelledLookupKeepsTheCodeAndRefreshesTheLabel) {
     EXPECT_EQ(window->Label9->text(), QStringLiteral("CLIENTE TRINTA"));
 }
 
-TEST_F(FilterWindowTest, CategoryLookupOffersOnlyVisibleCategories) {
+TEST_P(FilterWindowOn, CategoryLookupOffersOnlyVisibleCategories) {
     ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
     QStringList offered;
     whenModal([&](QDialog& dialog) {
@@ -295,7 +295,7 @@ TEST_F(FilterWindowTest, CategoryLookupOffersOnlyVisibleCategories) {
     EXPECT_EQ(window->Label10->text(), QStringLiteral("SEM LIVRO"));
 }
 
-TEST_F(FilterWindowTest, NoteLookupOffersTheVisibleNotesOfThePeriod) {
+TEST_P(FilterWindowOn, NoteLookupOffersTheVisibleNotesOfThePeriod) {
     ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
     QStringList offered;
     whenModal([&](QDialog& dialog) {
@@ -309,7 +309,7 @@ TEST_F(FilterWindowTest, NoteLookupOffersTheVisibleNotesOfThePeriod) {
     EXPECT_EQ(window->Label12->text(), QStringLiteral("CLIENTE TRINTA"));
 }
 
-TEST_F(FilterWindowTest, NoteLookupFollowsTheSupplierFilterAndThePeriod) {
+TEST_P(FilterWindowOn, NoteLookupFollowsTheSupplierFilterAndThePeriod) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     window->NumEdit2->setText(QStringLiteral("20"));
     window->cxDateEdit1->SetDate(core::DateTime::fromQDate(today.addDays(-10)));
@@ -331,7 +331,7 @@ TEST_F(FilterWindowTest, NoteLookupFollowsTheSupplierFilterAndThePeriod) {
     EXPECT_EQ(offered, QStringList{"0"});
 }
 
-TEST_F(FilterWindowTest, NoteLookupRefusesABadPeriodWithoutOpening) {
+TEST_P(FilterWindowOn, NoteLookupRefusesABadPeriodWithoutOpening) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     struct Case {
         QString start;
@@ -360,7 +360,7 @@ TEST_F(FilterWindowTest, NoteLookupRefusesABadPeriodWithoutOpening) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(FilterWindowTest, CfopLookupHidesTheMemoCodesAndAppendsTheChoice) {
+TEST_P(FilterWindowOn, CfopLookupHidesTheMemoCodesAndAppendsTheChoice) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     ASSERT_NO_FATAL_FAILURE(focus(window->MemoCfop));
     QTest::keyClicks(window->MemoCfop, QStringLiteral("1102"));
@@ -381,7 +381,7 @@ TEST_F(FilterWindowTest, CfopLookupHidesTheMemoCodesAndAppendsTheChoice) {
     EXPECT_EQ(window->focusWidget(), window->MemoCfop);
 }
 
-TEST_F(FilterWindowTest, RunStagesTheMemoCodes) {
+TEST_P(FilterWindowOn, RunStagesTheMemoCodes) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     struct Case {
         QString memo;
@@ -404,7 +404,7 @@ TEST_F(FilterWindowTest, RunStagesTheMemoCodes) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(FilterWindowTest, MemoLineWithLettersStopsTheRunWithTheConversionError) {
+TEST_P(FilterWindowOn, MemoLineWithLettersStopsTheRunWithTheConversionError) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     window->MemoCfop->setPlainText(QStringLiteral("1102\n11O2\n1403"));
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
@@ -415,7 +415,7 @@ TEST_F(FilterWindowTest, MemoLineWithLettersStopsTheRunWithTheConversionError) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(FilterWindowTest, PartlyTypedDateStopsThePeriodCheckWithTheConversionError) {
+TEST_P(FilterWindowOn, PartlyTypedDateStopsThePeriodCheckWithTheConversionError) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     frame::InsereClausulaIn(1, core::Variant(9999.0));
     window->cxDateEdit1->Clear();
@@ -429,7 +429,7 @@ TEST_F(FilterWindowTest, PartlyTypedDateStopsThePeriodCheckWithTheConversionErro
     EXPECT_EQ(staged(1), QStringList{QStringLiteral("9999")});
 }
 
-TEST_F(FilterWindowTest, FilterParametersComeFromTheControls) {
+TEST_P(FilterWindowOn, FilterParametersComeFromTheControls) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     ASSERT_TRUE(window->SetCodigoEmpresa(2));
     window->NumEdit2->setText(QStringLiteral("20"));
@@ -455,5 +455,7 @@ TEST_F(FilterWindowTest, FilterParametersComeFromTheControls) {
     EXPECT_EQ(query.field(0).asString(),
               QStringLiteral("2|20|600|8|02/01/2026|31/01/2026|1|15/01/2026|0|1|2"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, FilterWindowOn, testpg::backends(), testpg::backendName);
 
 } // namespace reporttest

@@ -11,6 +11,7 @@
 #include "platform/reports/report.h"
 #include "platform/reports/viewer.h"
 #include "support/failing_connection.h"
+#include "support/fixture_sql.h"
 #include "window_fixture.h"
 
 #include <QLabel>
@@ -23,16 +24,20 @@
 namespace reporttest {
 namespace {
 
-class ReportRunTest : public FilterWindowTest {
+class ReportRunTest : public ::testing::WithParamInterface<testpg::Backend>,
+                      public FilterWindowTest {
 protected:
     ReportRunTest()
-        : FilterWindowTest([](erpdb::test::ErpDatabase& erp) {
+        : FilterWindowTest(GetParam(), [](erpdb::test::ErpDatabase& erp) {
               erpdb::SeedOptions options;
               options.notes = 40;
               erp.seed(options);
           }) {}
 
     void SetUp() override {
+        skipWithoutServer();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(folder.isValid());
         ASSERT_NO_FATAL_FAILURE(openWindow());
         setPeriod(QStringLiteral("01/01/2026"), QStringLiteral("31/01/2026"));
@@ -76,7 +81,7 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(ReportRunTest, EmptyResultIsRefusedForBothButtons) {
+TEST_P(ReportRunTest, EmptyResultIsRefusedForBothButtons) {
     setPeriod(QStringLiteral("01/06/2025"), QStringLiteral("30/06/2025"));
     const QString pdf = folder.filePath(QStringLiteral("empty.pdf"));
     qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
@@ -96,7 +101,7 @@ TEST_F(ReportRunTest, EmptyResultIsRefusedForBothButtons) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ReportRunTest, PrintedReportCountsEachNoteOnceAndRepeatsItsTotals) {
+TEST_P(ReportRunTest, PrintedReportCountsEachNoteOnceAndRepeatsItsTotals) {
     const QString first = printTo(QStringLiteral("first.pdf"));
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(messages.empty());
@@ -120,7 +125,10 @@ TEST_F(ReportRunTest, PrintedReportCountsEachNoteOnceAndRepeatsItsTotals) {
     EXPECT_EQ(totalsLine(second), totalsLine(first));
 }
 
-TEST_F(ReportRunTest, DatabaseLostMidReportEndsTheRunAndTheWindowWorksAfterwards) {
+// Faults injected into the file's connection.
+class ReportRunOnFile : public ReportRunTest {};
+
+TEST_P(ReportRunOnFile, DatabaseLostMidReportEndsTheRunAndTheWindowWorksAfterwards) {
     sqlite3* db = module->Database1->handle()->sqlite();
     // Where the detail rows start and end, measured on a clean run, so the loss falls among them.
     long start = 0, summary = 0;
@@ -171,7 +179,7 @@ QString summarySection(const QString& text) {
     return text.mid(text.lastIndexOf(QStringLiteral("Totais:"))).remove(clock);
 }
 
-TEST_F(ReportRunTest, NoteCommittedByAnotherStationMidReportStaysOutOfItsSummary) {
+TEST_P(ReportRunTest, NoteCommittedByAnotherStationMidReportStaysOutOfItsSummary) {
     const QString clean = printTo(QStringLiteral("clean.pdf"));
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     const double total = window->TotalValorContabil;
@@ -184,7 +192,7 @@ TEST_F(ReportRunTest, NoteCommittedByAnotherStationMidReportStaysOutOfItsSummary
     auto& summaryStart = window->ppReport1.band(reports::BandKind::Summary)->beforePrint;
     const auto bound = summaryStart;
     summaryStart = [this, nota, bound] {
-        erp.exec(QStringLiteral(R"(
+        erpdb::test::execFileSql(erp, QStringLiteral(R"(
             CREATE TEMP TABLE nota AS SELECT * FROM "VAREK_MAT.NOTA_ENTRADA"
                 WHERE SEQUENCIAL_NOTA_ENTRADA = %1;
             CREATE TEMP TABLE tributo AS SELECT * FROM "VAREK_MAT.TRIBUTACAO_ENTRADA"
@@ -196,7 +204,7 @@ TEST_F(ReportRunTest, NoteCommittedByAnotherStationMidReportStaysOutOfItsSummary
             INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" SELECT * FROM tributo;
             DROP TABLE nota;
             DROP TABLE tributo;)")
-                     .arg(nota));
+                                          .arg(nota));
         bound();
     };
     const QString busy = printTo(QStringLiteral("busy.pdf"));
@@ -212,7 +220,7 @@ TEST_F(ReportRunTest, NoteCommittedByAnotherStationMidReportStaysOutOfItsSummary
     EXPECT_NE(summarySection(after), summarySection(clean));
 }
 
-TEST_F(ReportRunTest, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {
+TEST_P(ReportRunOnFile, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {
     bool shown = false;
     sqlite3* db = module->Database1->handle()->sqlite();
     whenModal([&](QDialog& dialog) {
@@ -235,6 +243,47 @@ TEST_F(ReportRunTest, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {
     EXPECT_TRUE(window->findChildren<forms::TF_Preview*>().isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
+
+// The server ends the window's session (an administrator, a restart) while the report runs.
+class ReportRunOnServer : public ReportRunTest {};
+
+TEST_P(ReportRunOnServer, SessionEndedMidReportFailsOnceAndTheSameWindowPrintsAgain) {
+    const QString clean = printTo(QStringLiteral("clean.pdf"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const double expected = window->TotalValorContabil;
+    ASSERT_GT(expected, 0);
+
+    // After the detail rows, before the summary: every session of the window's login ends.
+    auto& summaryStart = window->ppReport1.band(reports::BandKind::Summary)->beforePrint;
+    const auto bound = summaryStart;
+    summaryStart = [this, bound] {
+        erp.exec(QStringLiteral(
+            "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND application_name = 'varek' AND pid <> pg_backend_pid()"));
+        bound();
+    };
+    const QString lost = printTo(QStringLiteral("lost.pdf"));
+    summaryStart = bound;
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        errors[0].startsWith(QStringLiteral("ORA-03113: end-of-file on communication channel")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(lost.isEmpty()) << "a report cut short was printed";
+
+    errors.clear();
+    messages.clear();
+    const QString again = printTo(QStringLiteral("again.pdf"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_DOUBLE_EQ(window->TotalValorContabil, expected);
+    EXPECT_EQ(summarySection(again).toStdString(), summarySection(clean).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReportRunTest, testpg::backends(), testpg::backendName);
+INSTANTIATE_TEST_SUITE_P(File, ReportRunOnFile, ::testing::Values(testpg::Backend::Sqlite),
+                         testpg::backendName);
+INSTANTIATE_TEST_SUITE_P(Server, ReportRunOnServer, ::testing::Values(testpg::Backend::PostgreSql),
+                         testpg::backendName);
 
 } // namespace
 } // namespace reporttest

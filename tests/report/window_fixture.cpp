@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "session/globals.h"
+#include "support/fixture_sql.h"
 
 #include <QApplication>
 #include <QTest>
@@ -12,7 +13,7 @@
 namespace reporttest {
 
 void addFixtureRows(erpdb::test::ErpDatabase& erp) {
-    erp.exec(QStringLiteral(R"(
+    erpdb::test::execFileSql(erp, QStringLiteral(R"(
 INSERT INTO "VAREK_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES
   (1, 'EMPRESA UM', '11.111.111/0001-11'), (2, 'EMPRESA DOIS', '22.222.222/0001-22'),
   (3, 'EMPRESA TRES', '33.333.333/0001-33');
@@ -59,10 +60,12 @@ INSERT INTO "VAREK_MAT.NATUREZA_OPERACAO" (CODIGO_NATUREZA_OPERACAO, NOME, OPERA
     }
 }
 
-FilterWindowTest::FilterWindowTest() : FilterWindowTest(addFixtureRows) {}
+FilterWindowTest::FilterWindowTest(testpg::Backend backend)
+    : FilterWindowTest(backend, addFixtureRows) {}
 
-FilterWindowTest::FilterWindowTest(const std::function<void(erpdb::test::ErpDatabase&)>& rows)
-    : settings_(core::FormatSettings::brazilian()), responders_([this] {
+FilterWindowTest::FilterWindowTest(testpg::Backend backend,
+                                   const std::function<void(erpdb::test::ErpDatabase&)>& rows)
+    : erp(backend), settings_(core::FormatSettings::brazilian()), responders_([this] {
           core::ui::Responders responders;
           responders.message = [this](const core::ui::MessageRequest& request) {
               messages.push_back(request);
@@ -70,10 +73,21 @@ FilterWindowTest::FilterWindowTest(const std::function<void(erpdb::test::ErpData
           };
           return responders;
       }()) {
+    if (!erp.serverUnavailable().isEmpty())
+        return;
     rows(erp);
     anaPassword_ = erp.addUser(QStringLiteral("ANA"));
     core::setExceptionHandler(
         [this](const std::exception& error) { errors << core::messageOf(error); });
+}
+
+void FilterWindowTest::skipWithoutServer() const {
+    const QString reason = erp.serverUnavailable();
+    if (reason.isEmpty())
+        return;
+    if (testpg::serverRequired())
+        FAIL() << "PostgreSQL server required: " << reason.toStdString();
+    GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
 }
 
 FilterWindowTest::~FilterWindowTest() {

@@ -31,11 +31,16 @@ void addFixtureRows(erpdb::test::ErpDatabase& erp);
 
 class FilterWindowTest : public ::testing::Test {
 protected:
-    /// The database holds the rows of addFixtureRows.
-    FilterWindowTest();
+    /// The database, a file or on a server, holds the rows of addFixtureRows.
+    explicit FilterWindowTest(testpg::Backend backend = testpg::Backend::Sqlite);
     /// The database holds what `rows` writes.
-    explicit FilterWindowTest(const std::function<void(erpdb::test::ErpDatabase&)>& rows);
+    FilterWindowTest(testpg::Backend backend,
+                     const std::function<void(erpdb::test::ErpDatabase&)>& rows);
     ~FilterWindowTest() override;
+
+    /// Skips the test (fails it when a server is required) when no server database could be
+    /// made; call first in SetUp.
+    void skipWithoutServer() const;
 
     /// Signs in as `user` ("VAREK" or "ANA") and shows a new report window.
     void openWindow(const QString& user = QStringLiteral("VAREK"));
@@ -62,6 +67,14 @@ private:
     core::ScopedFormatSettings settings_;
     core::ui::ScopedResponders responders_;
     QString anaPassword_;
+};
+
+/// The window's fixture on the backend of the test's parameter.
+class FilterWindowOn : public ::testing::WithParamInterface<testpg::Backend>,
+                       public FilterWindowTest {
+protected:
+    FilterWindowOn() : FilterWindowTest(GetParam()) {}
+    void SetUp() override { skipWithoutServer(); }
 };
 
 } // namespace reporttest

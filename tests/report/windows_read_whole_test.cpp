@@ -30,7 +30,7 @@ namespace {
 class WindowsReadWhole : public FilterWindowTest {
 protected:
     WindowsReadWhole()
-        : FilterWindowTest([](erpdb::test::ErpDatabase& erp) {
+        : FilterWindowTest(testpg::Backend::Sqlite, [](erpdb::test::ErpDatabase& erp) {
               erpdb::SeedOptions options;
               options.notes = 40;
               erp.seed(options);

@@ -277,8 +277,8 @@ void ErpDatabase::insertRow(const QString& table, const QVariantMap& row, bool k
 }
 
 SeedCounts ErpDatabase::seed(const SeedOptions& options) {
-    if (!admin_)
-        throw std::runtime_error("the demo data is seeded into a file only");
+    if (serverAdmin_)
+        return erpdb::seed(serverAdmin_->postgres(), options);
     return erpdb::seed(admin_, options);
 }
 

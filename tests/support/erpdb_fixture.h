@@ -60,7 +60,7 @@ public:
     /// Inserts one row on either backend: column name to value (QDate and QDateTime become
     /// DATE values).
     void insert(const QString& table, const QVariantMap& row);
-    /// Fills the database with demo data (a file; raises std::runtime_error on a server).
+    /// Fills the database with demo data, on a file or on a server.
     SeedCounts seed(const SeedOptions& options = {});
     /// Moves the server clock (SYSDATE) by `seconds` for connections opened afterwards.
     void setClockOffset(qint64 seconds);

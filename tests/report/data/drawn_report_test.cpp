@@ -42,6 +42,8 @@ class DrawnReport : public PrintedReport {
 protected:
     void SetUp() override {
         PrintedReport::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addLargePeriod(base);
         pages = produce();
     }
@@ -49,7 +51,7 @@ protected:
     std::vector<reports::Page> pages;
 };
 
-TEST_F(DrawnReport, FixtureMakesADozenPagesAndTenMillionAmounts) {
+TEST_P(DrawnReport, FixtureMakesADozenPagesAndTenMillionAmounts) {
     ASSERT_GE(pages.size(), 12u);
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBText10")).count(QStringLiteral("12.345.678,90")), 1);
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc12")), QStringList{"1.025.116,81"});
@@ -58,7 +60,7 @@ TEST_F(DrawnReport, FixtureMakesADozenPagesAndTenMillionAmounts) {
         texts(pages, QStringLiteral("ppDBCalc1")).value(0).startsWith(QStringLiteral("12.")));
 }
 
-TEST_F(DrawnReport, NoValueIsCutOnAnyPage) {
+TEST_P(DrawnReport, NoValueIsCutOnAnyPage) {
     ASSERT_GE(pages.size(), 12u);
     for (const reports::Page& page : pages) {
         EXPECT_EQ(page.textsOf(QStringLiteral("ppSystemVariable2")),
@@ -68,14 +70,14 @@ TEST_F(DrawnReport, NoValueIsCutOnAnyPage) {
     }
 }
 
-TEST_F(DrawnReport, NothingDrawnCrossesAText) {
+TEST_P(DrawnReport, NothingDrawnCrossesAText) {
     for (const reports::Page& page : pages) {
         const QStringList faults = reports::test::crossings(page);
         EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 10).join(QLatin1Char('\n')).toStdString();
     }
 }
 
-TEST_F(DrawnReport, RateLinesStayOnThePageOfTheirRow) {
+TEST_P(DrawnReport, RateLinesStayOnThePageOfTheirRow) {
     for (const reports::Page& page : pages) {
         double firstRow = page.size.height();
         double firstRate = page.size.height();
@@ -90,6 +92,8 @@ TEST_F(DrawnReport, RateLinesStayOnThePageOfTheirRow) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DrawnReport, testpg::backends(), testpg::backendName);
 
 } // namespace
 } // namespace report::test

@@ -65,7 +65,7 @@ int differingPixels(const QImage& drawn, const QImage& kept) {
 
 class GoldenPages : public PrintedReport {};
 
-TEST_F(GoldenPages, DrawnPagesMatchTheKeptImages) {
+TEST_P(GoldenPages, DrawnPagesMatchTheKeptImages) {
     const QFontInfo font(reports::qtFont(reports::Font{}));
     ASSERT_TRUE(font.family().startsWith(QStringLiteral("Liberation Sans")))
         << "Arial resolves to " << font.family().toStdString()
@@ -100,6 +100,8 @@ TEST_F(GoldenPages, DrawnPagesMatchTheKeptImages) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, GoldenPages, testpg::backends(), testpg::backendName);
 
 } // namespace
 } // namespace report::test

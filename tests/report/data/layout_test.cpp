@@ -16,7 +16,7 @@
 namespace report::test {
 namespace {
 
-TEST_F(PrintedReport, DetailRowsLeaveZeroTaxesBlank) {
+TEST_P(PrintedReport, DetailRowsLeaveZeroTaxesBlank) {
     filters.notaEntrada = 100;
     const auto pages = produce();
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBText9")), (QStringList{"1102", "5102", "1202"}));
@@ -30,7 +30,7 @@ TEST_F(PrintedReport, DetailRowsLeaveZeroTaxesBlank) {
               (QStringList{"05/01/2026", "05/01/2026", "05/01/2026"}));
 }
 
-TEST_F(PrintedReport, ValorContabilTotalCountsEachNoteOnce) {
+TEST_P(PrintedReport, ValorContabilTotalCountsEachNoteOnce) {
     const auto pages = produce();
     // 1000 + 500 + 0 + 1000 + 50 + 130 + 0 + 10 + 100 + 0; note 1 has two CFOP rows.
     EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"2.790,00"});
@@ -38,7 +38,7 @@ TEST_F(PrintedReport, ValorContabilTotalCountsEachNoteOnce) {
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc1")), QStringList{"3.600,00"});
 }
 
-TEST_F(PrintedReport, DetailFiredTwiceForARowCountsItsNoteOnce) {
+TEST_P(PrintedReport, DetailFiredTwiceForARowCountsItsNoteOnce) {
     filters.notaEntrada = 100;
     base.open(report.Q_Relatorio, relatorioSql(), filters);
     runningValues() = {};
@@ -54,7 +54,7 @@ TEST_F(PrintedReport, DetailFiredTwiceForARowCountsItsNoteOnce) {
     EXPECT_EQ(runningValues().UltimaNota, 2.0);
 }
 
-TEST_F(PrintedReport, SecondProductionGivesTheSameTotals) {
+TEST_P(PrintedReport, SecondProductionGivesTheSameTotals) {
     const auto first = produce();
     const auto second = reports::producePages(report.ppReport1);
     for (const char* item : {"ppLabel14", "ppDBCalc1", "ppDBCalc2", "ppResumoTotal1"})
@@ -63,7 +63,10 @@ TEST_F(PrintedReport, SecondProductionGivesTheSameTotals) {
     EXPECT_EQ(texts(second, QStringLiteral("ppLabel14")), QStringList{"2.790,00"});
 }
 
-TEST_F(PrintedReport, StatementFailingInABandHandlerEndsTheProductionAndLeavesNoTrace) {
+// The fault is injected into the file's connection.
+class PrintedReportOnFile : public PrintedReport {};
+
+TEST_P(PrintedReportOnFile, StatementFailingInABandHandlerEndsTheProductionAndLeavesNoTrace) {
     const auto clean = produce();
     runningValues() = {};
     base.open(report.Q_Relatorio, relatorioSql(), filters);
@@ -93,7 +96,7 @@ void addRatelessLine(ReportDatabase& base) {
   BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO) VALUES (202, 2, 1202, 1, 1, 500, NULL, 25);)"));
 }
 
-TEST_F(PrintedReport, RateLinesListEveryRateInTheStatementsOrder) {
+TEST_P(PrintedReport, RateLinesListEveryRateInTheStatementsOrder) {
     addRatelessLine(base);
     filters.notaEntrada = 100;
     const auto pages = produce();
@@ -107,7 +110,7 @@ TEST_F(PrintedReport, RateLinesListEveryRateInTheStatementsOrder) {
               QStringList{" Base: 800,00 Aliq.: 5,00 Imp.: 40,00"});
 }
 
-TEST_F(PrintedReport, SummaryByCfopOnlyWithoutANoteFilter) {
+TEST_P(PrintedReport, SummaryByCfopOnlyWithoutANoteFilter) {
     auto pages = produce();
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBText27")),
               (QStringList{"1101", "1102", "1102,1", "1202", "2101", "5102"}));
@@ -118,7 +121,7 @@ TEST_F(PrintedReport, SummaryByCfopOnlyWithoutANoteFilter) {
     EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"1.500,00"});
 }
 
-TEST_F(PrintedReport, CfopCaptionFromTheMemo) {
+TEST_P(PrintedReport, CfopCaptionFromTheMemo) {
     cfopLines = {QStringLiteral("5102"), QStringLiteral("  "), QStringLiteral("1102")};
     base.stageCfops({5102, 1102});
     filters.filtraCfop = 1;
@@ -126,7 +129,7 @@ TEST_F(PrintedReport, CfopCaptionFromTheMemo) {
     EXPECT_EQ(texts(pages, QStringLiteral("ppLbl_CFOP")).value(0), QStringLiteral("5102,1102"));
 }
 
-TEST_F(PrintedReport, FiscalBooksCheckBoxFollowsTheOption) {
+TEST_P(PrintedReport, FiscalBooksCheckBoxFollowsTheOption) {
     for (bool on : {true, false}) {
         filters.incluiLivros = on;
         const auto pages = produce();
@@ -149,7 +152,7 @@ TEST(CfopCaption, JoinsTheNonBlankLines) {
               QStringLiteral("5102,1102"));
 }
 
-TEST_F(PrintedReport, CreationDateEchoOnlyWithItsFilter) {
+TEST_P(PrintedReport, CreationDateEchoOnlyWithItsFilter) {
     auto pages = produce();
     EXPECT_TRUE(texts(pages, QStringLiteral("ppLabel19")).isEmpty());
     EXPECT_TRUE(texts(pages, QStringLiteral("ppDBText11")).isEmpty());
@@ -159,7 +162,7 @@ TEST_F(PrintedReport, CreationDateEchoOnlyWithItsFilter) {
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBText11")), QStringList{"04/01/2026"});
 }
 
-TEST_F(PrintedReport, LogoIsFetchedOncePerWindowEvenWhenItFails) {
+TEST_P(PrintedReport, LogoIsFetchedOncePerWindowEvenWhenItFails) {
     logoFails = true;
     produce();
     produce();
@@ -167,7 +170,7 @@ TEST_F(PrintedReport, LogoIsFetchedOncePerWindowEvenWhenItFails) {
     EXPECT_EQ(report.ppReport1.find<reports::Image>(QStringLiteral("ppImage1"))->tag, 1);
 }
 
-TEST_F(PrintedReport, NegativeValuesSignedInTheTableAndInParenthesesInTheSummary) {
+TEST_P(PrintedReport, NegativeValuesSignedInTheTableAndInParenthesesInTheSummary) {
     base.exec(QStringLiteral(R"(
 INSERT INTO "VAREK_MAT.NOTA_ENTRADA" (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA,
   SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_CRIACAO, DATA_ENTRADA, DATA_LIVRO,
@@ -188,7 +191,7 @@ INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NO
     EXPECT_EQ(texts(pages, QStringLiteral("ppResumoTotal3")), QStringList{"(12,00)"});
 }
 
-TEST_F(PrintedReport, HeaderEchoRepeatsOnEveryPage) {
+TEST_P(PrintedReport, HeaderEchoRepeatsOnEveryPage) {
     QStringList notes;
     QStringList lines;
     for (int key = 100; key < 160; ++key) {
@@ -212,7 +215,7 @@ TEST_F(PrintedReport, HeaderEchoRepeatsOnEveryPage) {
     EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"3.340,00"});
 }
 
-TEST_F(PrintedReport, PdfCarriesTheTitleRowsAndTotals) {
+TEST_P(PrintedReport, PdfCarriesTheTitleRowsAndTotals) {
     filters.notaEntrada = 100;
     base.open(report.Q_Relatorio, relatorioSql(), filters);
     QTemporaryDir dir;
@@ -231,7 +234,7 @@ TEST_F(PrintedReport, PdfCarriesTheTitleRowsAndTotals) {
     EXPECT_FALSE(text.contains(QStringLiteral("RESUMO DE ENTRADA POR CFOP")));
 }
 
-TEST_F(PrintedReport, PdfCarriesEveryRateLineAndTheRatelessOne) {
+TEST_P(PrintedReport, PdfCarriesEveryRateLineAndTheRatelessOne) {
     addRatelessLine(base);
     base.open(report.Q_Relatorio, relatorioSql(), filters);
     QTemporaryDir dir;
@@ -246,6 +249,10 @@ TEST_F(PrintedReport, PdfCarriesEveryRateLineAndTheRatelessOne) {
           "Base: 500,00 Aliq.: 12,00 Imp.: 60,00", "Base: 500,00 Aliq.: Imp.: 25,00"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PrintedReport, testpg::backends(), testpg::backendName);
+INSTANTIATE_TEST_SUITE_P(File, PrintedReportOnFile, testing::Values(testpg::Backend::Sqlite),
+                         testpg::backendName);
 
 } // namespace
 } // namespace report::test

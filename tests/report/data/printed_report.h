@@ -1,5 +1,6 @@
 #pragma once
-// The report bound to its handlers over the fixture database, produced as the window does.
+// The report bound to its handlers over the fixture database, produced as the window does, on
+// each backend.
 
 #include "platform/reports/filler.h"
 #include "report/data/report_bands.h"
@@ -11,9 +12,12 @@
 
 namespace report::test {
 
-class PrintedReport : public testing::Test {
+class PrintedReport : public testing::TestWithParam<testpg::Backend> {
 protected:
     void SetUp() override {
+        base.skipWithoutServer();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ReportInputs in;
         in.filters = [this] {
             return filters;
@@ -46,7 +50,7 @@ protected:
         return out;
     }
 
-    ReportDatabase base;
+    ReportDatabase base{GetParam()};
     ConferenciaReport report;
     FilterValues filters = ReportDatabase::january();
     QStringList cfopLines;

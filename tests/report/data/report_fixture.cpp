@@ -2,7 +2,7 @@
 
 #include "platform/db/query.h"
 
-#include <QRegularExpression>
+#include <gtest/gtest.h>
 
 namespace report::test {
 
@@ -17,6 +17,15 @@ ReportDatabase::ReportDatabase(testpg::Backend backend) : erp_(backend) {
 
 ReportDatabase::~ReportDatabase() {
     database_.close();
+}
+
+void ReportDatabase::skipWithoutServer() const {
+    const QString reason = erp_.serverUnavailable();
+    if (reason.isEmpty())
+        return;
+    if (testpg::serverRequired())
+        FAIL() << "PostgreSQL server required: " << reason.toStdString();
+    GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
 }
 
 FilterValues ReportDatabase::january() {
@@ -143,30 +152,6 @@ INSERT INTO "VAREK_MAT.TRIBUTACAO_ENTRADA" (SEQUENCIAL_TRIBUTACAO, SEQUENCIAL_NO
   (1501, 15, 1102.1, 1, 3, 10, NULL, 0),
   (1601, 16, 1202, 1, 1, 100, 12, 12);
 )"));
-}
-
-void ReportDatabase::exec(const QString& sql) {
-    if (erp_.backend() == testpg::Backend::Sqlite) {
-        erp_.exec(sql);
-        return;
-    }
-    static const QRegularExpression table(QStringLiteral("\"(VAREK\\w*)\\.(\\w+)\""));
-    static const QRegularExpression columns(
-        QStringLiteral("(INSERT INTO \"[^\"]+\"\\.\"[^\"]+\") \\(([^)]*)\\)"));
-    static const QRegularExpression word(QStringLiteral("\\b([A-Z_]+)\\b"));
-    QString server = sql;
-    server.replace(table, QStringLiteral("\"\\1\".\"\\2\""));
-    QString out;
-    qsizetype at = 0;
-    for (auto it = columns.globalMatch(server); it.hasNext();) {
-        const auto m = it.next();
-        QString list = m.captured(2);
-        list.replace(word, QStringLiteral("\"\\1\""));
-        out += server.mid(at, m.capturedStart() - at) + m.captured(1) + QStringLiteral(" (") +
-               list + QLatin1Char(')');
-        at = m.capturedEnd();
-    }
-    erp_.exec(out + server.mid(at));
 }
 
 void ReportDatabase::addNotes(const QStringList& notes, const QStringList& taxLines) {

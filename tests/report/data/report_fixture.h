@@ -1,13 +1,14 @@
 #pragma once
 // The report's fixture: an ERP database with a handful of notes whose report rows are worked
 // out by hand in the tests, a session prepared as the host prepares it, and the alias
-// "Data_Base" adopting that session.
+// "Data_Base" adopting that session; on a file or on a server, with the same rows.
 
 #include "platform/core/format_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "report/data/report_statements.h"
 #include "support/erpdb_fixture.h"
+#include "support/fixture_sql.h"
 
 #include <QList>
 #include <QString>
@@ -22,16 +23,19 @@ namespace report::test {
 
 class ReportDatabase {
 public:
-    /// The fixture's rows on `backend`; on the server, check serverUnavailable() first.
+    /// The fixture's rows on `backend`; on a server, nothing when none is reachable (see
+    /// skipWithoutServer).
     explicit ReportDatabase(testpg::Backend backend = testpg::Backend::Sqlite);
     ~ReportDatabase();
 
     erpdb::test::ErpDatabase& erp() { return erp_; }
-    /// Why no server database could be made; empty when it was (or on a file).
-    QString serverUnavailable() const { return erp_.serverUnavailable(); }
-    /// Runs SQLite statements on the administration connection; on a server, the same text
-    /// with the server's spelling of tables ("S"."N") and of the columns of INSERT lists.
-    void exec(const QString& sql);
+    /// Runs statements written in the file's spelling on the administration connection (see
+    /// erpdb::test::serverSpelling).
+    void exec(const QString& sql) { erpdb::test::execFileSql(erp_, sql); }
+
+    /// In a fixture's SetUp: skips the test (fails it when a server is required) when the
+    /// server database could not be made.
+    void skipWithoutServer() const;
 
     /// The filters of a run over January 2026 with nothing else set (fiscal books on).
     static FilterValues january();

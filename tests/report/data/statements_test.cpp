@@ -1,12 +1,11 @@
 // The report's statements on the fixture of report_fixture.cpp, whose rows are worked out by
-// hand below; on the file and on a server.
+// hand below.
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "report_fixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 #include <tuple>
 
 namespace report::test {
@@ -15,25 +14,25 @@ namespace {
 const QStringList kKeyCfop{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
                            QStringLiteral("CODIGO_NATUREZA_OPERACAO")};
 
-class Statements : public testing::Test {
+testpg::Backend backendOf(testpg::Backend backend) {
+    return backend;
+}
+
+template <class Case> testpg::Backend backendOf(const std::tuple<testpg::Backend, Case>& param) {
+    return std::get<0>(param);
+}
+
+// The fixture on the backend the test's parameter names.
+template <class Param> class StatementsOn : public testing::TestWithParam<Param> {
 protected:
-    void SetUp() override {
-        base_ = std::make_unique<ReportDatabase>(backend());
-        if (!base_->serverUnavailable().isEmpty()) {
-            if (testpg::serverRequired())
-                FAIL() << "PostgreSQL server required: "
-                       << base_->serverUnavailable().toStdString();
-            GTEST_SKIP() << "no PostgreSQL server: " << base_->serverUnavailable().toStdString();
-        }
-    }
-    virtual testpg::Backend backend() const { return testpg::Backend::Sqlite; }
+    void SetUp() override { base.skipWithoutServer(); }
 
     QStringList relatorio(const FilterValues& values, const QStringList& columns = kKeyCfop) {
-        base_->open(query, relatorioSql(), values);
+        base.open(query, relatorioSql(), values);
         return ReportDatabase::rows(query, columns);
     }
     QStringList resumoGeral(const FilterValues& values) {
-        base_->open(query, resumoGeralSql(), values);
+        base.open(query, resumoGeralSql(), values);
         return ReportDatabase::rows(
             query, {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("VALOR_TOTAL"),
                     QStringLiteral("TRIBUTADAS"), QStringLiteral("ICMS"), QStringLiteral("ISENTAS"),
@@ -51,18 +50,13 @@ protected:
                     QStringLiteral("BASE_CALCULO"), QStringLiteral("VALOR_IMPOSTO")});
     }
 
-    std::unique_ptr<ReportDatabase> base_;
+    ReportDatabase base{backendOf(this->GetParam())};
     db::Query query;
 };
 
-// The same statements and expected rows on the file and on a server.
-class StatementsOnBackends : public Statements,
-                             public testing::WithParamInterface<testpg::Backend> {
-protected:
-    testpg::Backend backend() const override { return GetParam(); }
-};
+using Statements = StatementsOn<testpg::Backend>;
 
-TEST_P(StatementsOnBackends, RelatorioListsNotesByCfopWithTheirTaxes) {
+TEST_P(Statements, RelatorioListsNotesByCfopWithTheirTaxes) {
     const QStringList columns{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
                               QStringLiteral("NOTA_ENTRADA"),
                               QStringLiteral("CODIGO_NATUREZA_OPERACAO"),
@@ -109,22 +103,17 @@ void PrintTo(const FilterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RelatorioFilters
-    : public Statements,
-      public testing::WithParamInterface<std::tuple<testpg::Backend, FilterCase>> {
-protected:
-    testpg::Backend backend() const override { return std::get<0>(GetParam()); }
-};
+using RelatorioFilters = StatementsOn<std::tuple<testpg::Backend, FilterCase>>;
 
 TEST_P(RelatorioFilters, SelectRows) {
-    const FilterCase& filter = std::get<1>(GetParam());
+    const FilterCase& c = std::get<1>(GetParam());
     FilterValues values = ReportDatabase::january();
-    filter.set(values);
-    if (!filter.staged.isEmpty()) {
-        base_->stageCfops(filter.staged);
+    c.set(values);
+    if (!c.staged.isEmpty()) {
+        base.stageCfops(c.staged);
         values.filtraCfop = 1;
     }
-    EXPECT_EQ(relatorio(values), filter.rows);
+    EXPECT_EQ(relatorio(values), c.rows);
 }
 
 const QStringList kAll{"1|1102",  "1|5102",  "2|1202",    "5|~",     "6|1101", "7|2101",
@@ -185,12 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<0>(info.param) == testpg::Backend::Sqlite ? "_Sqlite" : "_PostgreSql");
     });
 
-TEST_P(StatementsOnBackends, StagedCfopsAreIgnoredWhenTheListIsOff) {
-    base_->stageCfops({5102});
+TEST_P(Statements, StagedCfopsAreIgnoredWhenTheListIsOff) {
+    base.stageCfops({5102});
     EXPECT_EQ(relatorio(ReportDatabase::january()), kAll);
 }
 
-TEST_P(StatementsOnBackends, RelatorioEchoesTheFilters) {
+TEST_P(Statements, RelatorioEchoesTheFilters) {
     const QStringList echo{
         QStringLiteral("RAZAO_SOCIAL"),        QStringLiteral("PERIODO"),
         QStringLiteral("DATA_CRIACAO"),        QStringLiteral("USUARIO"),
@@ -214,10 +203,9 @@ TEST_P(StatementsOnBackends, RelatorioEchoesTheFilters) {
                   "10.000.000/0001-10 - FORNECEDOR DEZ COMERCIO DE INSUMOS LTDA|0")});
 }
 
-TEST_P(StatementsOnBackends, ConfiguredInssAndCsllCodes) {
-    erpdb::test::ErpDatabase::run(base_->session(),
-                                  QStringLiteral("UPDATE VAREK.CONFIG_VAREK SET TIPO_IMPOSTO_INSS "
-                                                 "= '06,07', TIPO_IMPOSTO_CSLL = '20'"));
+TEST_P(Statements, ConfiguredInssAndCsllCodes) {
+    base.exec(QStringLiteral(R"(UPDATE "VAREK.CONFIG_VAREK" SET TIPO_IMPOSTO_INSS = '06,07',
+                                TIPO_IMPOSTO_CSLL = '20')"));
     FilterValues values = ReportDatabase::january();
     values.notaEntrada = 100;
     values.codigoFornecedor = 10;
@@ -227,34 +215,34 @@ TEST_P(StatementsOnBackends, ConfiguredInssAndCsllCodes) {
               (QStringList{"1102|0|0", "5102|2,5|0"}));
 }
 
-TEST_P(StatementsOnBackends, ResumoCfopKeepsTaxedIcmsAndIpiByRate) {
+TEST_P(Statements, ResumoCfopKeepsTaxedIcmsAndIpiByRate) {
     EXPECT_EQ(resumoCfop(1, QStringLiteral("1102")),
               (QStringList{"1|7|200|14", "1|12|600|72", "2|5|800|40"}));
     EXPECT_EQ(resumoCfop(1, QStringLiteral("5102")), QStringList{});
     EXPECT_EQ(resumoCfop(11, QStringLiteral("1102")), QStringList{"1|12|100|12"});
 }
 
-TEST_P(StatementsOnBackends, ResumoGeralSumsTheTaxViewOncePerNoteAndCfop) {
+TEST_P(Statements, ResumoGeralSumsTheTaxViewOncePerNoteAndCfop) {
     EXPECT_EQ(resumoGeral(ReportDatabase::january()),
               (QStringList{"1101|1000|1000|120|0|0|0|0|1", "1102|1070|1000|98|0|30|40|30|1",
                            "1102,1|10|0|0|0|10|0|0|1", "1202|500|500|60|0|0|0|0|1",
                            "2101|0|0|100|0|0|0|0|1", "5102|200|0|0|200|0|0|0|1"}));
 }
 
-TEST_P(StatementsOnBackends, ResumoGeralFollowsTheCfopList) {
-    base_->stageCfops({5102, 1202});
+TEST_P(Statements, ResumoGeralFollowsTheCfopList) {
+    base.stageCfops({5102, 1202});
     FilterValues values = ReportDatabase::january();
     values.filtraCfop = 1;
     EXPECT_EQ(resumoGeral(values),
               (QStringList{"1202|500|500|60|0|0|0|0|1", "5102|200|0|0|200|0|0|0|1"}));
 }
 
-TEST_P(StatementsOnBackends, BindingNeedsEveryFilterParameter) {
+TEST_P(Statements, BindingNeedsEveryFilterParameter) {
     query.setSql(resumoCfopSql());
     EXPECT_THROW(bindFilterParams(query, ReportDatabase::january()), db::DatabaseError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StatementsOnBackends, testpg::backends(), testpg::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Statements, testpg::backends(), testpg::backendName);
 
 } // namespace
 } // namespace report::test

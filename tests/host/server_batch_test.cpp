@@ -1,0 +1,321 @@
+// erp-host's batch mode over a database on a PostgreSQL server, a separate process given the
+// server's address on its command line and the secrets in its environment: the same PDF as
+// over the same data in a file, and a clear Oracle-style failure in bounded time when the
+// server ends the session mid-report, does not answer, or refuses the password.
+#include "host_session.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "program.h"
+#include "support/erpdb_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrlQuery>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using erpdb::test::ErpDatabase;
+using hosttest::binary;
+using hosttest::Outcome;
+using hosttest::runProgram;
+
+const QStringList kPeriod{"--from", "01/01/2026", "--to", "10/01/2026"};
+
+// The same seeded data in a file and on the server for the whole suite: the tests only read it.
+class ServerBatch : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        erpdb::SeedOptions options;
+        options.notes = 120;
+        file_ = new ErpDatabase(testpg::Backend::Sqlite);
+        file_->seed(options);
+        server_ = new ErpDatabase(testpg::Backend::PostgreSql);
+        if (server_->serverUnavailable().isEmpty())
+            server_->seed(options);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        delete file_;
+        server_ = file_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(work.isValid());
+        const QString reason = server_->serverUnavailable();
+        if (reason.isEmpty())
+            return;
+        if (testpg::serverRequired())
+            FAIL() << "PostgreSQL server required: " << reason.toStdString();
+        GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
+    }
+
+    /// The server database's name.
+    static QString databaseName() { return server_->path().section(u'=', 1); }
+
+    /// The address a user gives erp-host: a URI without any secret, host and port as the
+    /// test's own server environment names them.
+    static QString serverUri() {
+        QUrlQuery query;
+        const QString host = qEnvironmentVariable("PGHOST");
+        const QString port = qEnvironmentVariable("PGPORT");
+        if (!host.isEmpty())
+            query.addQueryItem(QStringLiteral("host"), host);
+        if (!port.isEmpty())
+            query.addQueryItem(QStringLiteral("port"), port);
+        const QString uri = QStringLiteral("postgresql:///") + databaseName();
+        return query.isEmpty() ? uri : uri + QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+    }
+
+    /// erp-host's environment: the account's secrets, and none of the administrator's.
+    static QProcessEnvironment environment(const ErpDatabase& erp, const QString& password) {
+        QProcessEnvironment environment = hosttest::hostEnvironment(password, erp.rolePassword());
+        for (const char* name : {"PGUSER", "PGPASSWORD", "PGPASSFILE", "PGDATABASE", "PGSERVICE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("VAREK_DB_USER"), erp.userName());
+        return environment;
+    }
+
+    QStringList arguments(const QString& database) const {
+        return QStringList{"--db", database, "--pdf", pdf()} + kPeriod;
+    }
+
+    Outcome batch(const ErpDatabase& erp, const QString& database) const {
+        return runProgram(binary(QStringLiteral("erp-host")), arguments(database),
+                          environment(erp, erp.userPassword()));
+    }
+
+    QString pdf() const { return work.filePath(QStringLiteral("conferencia.pdf")); }
+
+    /// The PDF's text without the print time, the only thing that differs between two runs.
+    QString pdfText() const {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf(), "-"});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        static const QRegularExpression clock(QStringLiteral("\\d{2}:\\d{2}(:\\d{2})?"));
+        return QString::fromUtf8(process.readAllStandardOutput()).remove(clock);
+    }
+
+    QTemporaryDir work;
+    static inline ErpDatabase* file_ = nullptr;
+    static inline ErpDatabase* server_ = nullptr;
+};
+
+// An administrator's connection (the PG* environment's) to a server database.
+class Administrator {
+public:
+    explicit Administrator(const QString& database) {
+        const QByteArray name = database.toUtf8();
+        const char* keys[] = {"dbname", "connect_timeout", nullptr};
+        const char* values[] = {name.constData(), "5", nullptr};
+        conn_ = PQconnectdbParams(keys, values, 0);
+    }
+    ~Administrator() { PQfinish(conn_); }
+    Administrator(const Administrator&) = delete;
+    Administrator& operator=(const Administrator&) = delete;
+
+    bool ok() const { return PQstatus(conn_) == CONNECTION_OK; }
+    /// Runs `sql`; its first value ("" when none), or the error in `error`.
+    QString value(const QString& sql, QString* error = nullptr) {
+        PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(r);
+        QString out;
+        if (status == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            out = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error)
+            *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+        return out;
+    }
+
+private:
+    pg_conn* conn_ = nullptr;
+};
+
+TEST_F(ServerBatch, ServerAndFileGiveTheSamePdf) {
+    const Outcome onFile = batch(*file_, file_->path());
+    ASSERT_EQ(onFile.exitCode, 0) << onFile.err.toStdString();
+    const QString fileText = pdfText();
+    ASSERT_TRUE(QFile::remove(pdf()));
+
+    const Outcome onServer = batch(*server_, serverUri());
+    ASSERT_EQ(onServer.exitCode, 0) << onServer.err.toStdString();
+    const QString serverText = pdfText();
+
+    EXPECT_TRUE(fileText.contains(QStringLiteral("Totais:")));
+    EXPECT_TRUE(fileText.contains(QStringLiteral("01/01/2026 a 10/01/2026")));
+    EXPECT_GT(fileText.count(QStringLiteral("1102")), 3) << "too few rows to compare";
+    EXPECT_EQ(serverText.toStdString(), fileText.toStdString());
+}
+
+TEST_F(ServerBatch, SessionEndedByTheServerMidReportFailsOnceWithOra03113) {
+    Administrator locker(databaseName());
+    Administrator watcher(databaseName());
+    ASSERT_TRUE(locker.ok() && watcher.ok());
+    // The report's main statement reads the tax lines: it waits on this lock, in the middle of
+    // the run, until the session is ended.
+    QString error;
+    locker.value(QStringLiteral("BEGIN"), &error);
+    locker.value(
+        QStringLiteral("LOCK TABLE \"VAREK_MAT\".\"TRIBUTACAO_ENTRADA\" IN ACCESS EXCLUSIVE MODE"),
+        &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+
+    QProcess host;
+    host.setProcessEnvironment(environment(*server_, server_->userPassword()));
+    host.start(binary(QStringLiteral("erp-host")), arguments(serverUri()));
+    ASSERT_TRUE(host.waitForStarted());
+    QString pid;
+    const QString waiting =
+        QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' AND "
+                       "wait_event_type = 'Lock' AND application_name = 'varek'")
+            .arg(databaseName());
+    for (int i = 0; i < 300 && pid.isEmpty() && host.state() != QProcess::NotRunning; ++i) {
+        pid = watcher.value(waiting);
+        if (pid.isEmpty())
+            QThread::msleep(100);
+    }
+    ASSERT_FALSE(pid.isEmpty()) << "erp-host never reached the report: "
+                                << host.readAllStandardError().toStdString();
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
+    EXPECT_EQ(watcher.value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), "t");
+    const bool ended = host.waitForFinished(20000);
+    const qint64 took = sinceEnd.elapsed();
+    locker.value(QStringLiteral("ROLLBACK"));
+    if (!ended) {
+        host.kill();
+        host.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "erp-host still runs 20 s after its session ended";
+    EXPECT_LT(took, 10000);
+    const QString err = QString::fromLocal8Bit(host.readAllStandardError());
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_NE(host.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("ORA-03113: end-of-file on communication channel")), 1)
+        << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("ORA-")), 1) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+// A local port that takes connections (the kernel completes them) and never answers.
+class SilentPort {
+public:
+    SilentPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(socket_, 8) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort() { close(); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    /// The port; 0 when none could be had.
+    quint16 port() const { return port_; }
+    /// Stops listening: the port then refuses connections.
+    void close() {
+        if (socket_ >= 0)
+            ::close(socket_);
+        socket_ = -1;
+    }
+
+private:
+    int socket_;
+    quint16 port_ = 0;
+};
+
+TEST_F(ServerBatch, ServerThatDoesNotAnswerFailsInBoundedTime) {
+    SilentPort silent;
+    SilentPort closed;
+    ASSERT_NE(silent.port(), 0);
+    ASSERT_NE(closed.port(), 0);
+    closed.close();
+    const struct {
+        const char* what;
+        quint16 port;
+    } cases[] = {{"a silent server", silent.port()}, {"a closed port", closed.port()}};
+    for (const auto& c : cases) {
+        const QString uri =
+            QStringLiteral("postgresql://127.0.0.1:%1/%2").arg(c.port).arg(databaseName());
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome outcome = batch(*server_, uri);
+        EXPECT_LT(timer.elapsed(), 30000) << c.what;
+        EXPECT_EQ(outcome.exitStatus, QProcess::NormalExit) << c.what;
+        EXPECT_NE(outcome.exitCode, 0) << c.what;
+        EXPECT_TRUE(outcome.err.contains(QStringLiteral("ORA-12541: TNS:no listener")))
+            << c.what << ": " << outcome.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf())) << c.what;
+    }
+}
+
+TEST_F(ServerBatch, WrongPasswordIsRefusedWithOra01017) {
+    const Outcome outcome = runProgram(binary(QStringLiteral("erp-host")), arguments(serverUri()),
+                                       environment(*server_, QStringLiteral("not-the-password")));
+    EXPECT_EQ(outcome.exitStatus, QProcess::NormalExit);
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_TRUE(
+        outcome.err.contains(QStringLiteral("ORA-01017: invalid username/password; logon denied")))
+        << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.err.contains(QStringLiteral("not-the-password")));
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+// The host's session in the interactive path: lost, then used again.
+TEST_F(ServerBatch, HostSessionEstablishedAgainIsPreparedAsAtTheStart) {
+    frame::DeploymentSettings settings;
+    settings.serverName = serverUri();
+    settings.userName = server_->userName();
+    settings.password = server_->userPassword();
+    settings.rolePassword = server_->rolePassword();
+    host::HostSession session({settings, 3, 2});
+    db::Database reader;
+    reader.setDatabaseName(QStringLiteral("Reader"));
+    reader.setHandle(session.handle());
+    // What the plug-in reads: the staged parameters, the company and rows only the role sees.
+    const auto prepared = [] {
+        db::Query query;
+        query.setDatabaseName(QStringLiteral("Reader"));
+        query.setSqlText(QStringLiteral(
+            "select (select count(*) from varek.varek_session) || '|' || "
+            "VAREK.PKG_VAREK.GET_EMPRESA || '|' || (select count(*) from varek_mat.nota_entrada) "
+            "from dual"));
+        query.open();
+        return query.field(0).asString();
+    };
+    const QString before = prepared();
+    EXPECT_EQ(before, QStringLiteral("4|2|120"));
+
+    Administrator admin(databaseName());
+    ASSERT_TRUE(admin.ok());
+    const int pid = PQbackendPID(session.handle()->postgres());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(admin.value(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid)), "t");
+    try {
+        prepared();
+        ADD_FAILURE() << "a statement on the lost session succeeded";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("ORA-03113: end-of-file on communication channel")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(prepared(), before);
+    reader.setHandle(nullptr);
+}
+
+} // namespace
