@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace reports {
 namespace {
@@ -88,6 +90,15 @@ Page samplePage() {
                     regular,
                     Align::Right,
                     {}});
+    // More than 255 glyphs in one face: the later ones take the three-byte codes.
+    QString many;
+    for (const auto& [from, to] : std::vector<std::pair<char16_t, char16_t>>{
+             {0xC0, 0x17F}, {0x391, 0x3A1}, {0x3A3, 0x3A9}, {0x3B1, 0x3C9}, {0x410, 0x44F}})
+        for (char16_t c = from; c <= to; ++c)
+            many += QChar(c);
+    for (qsizetype at = 0, line = 0; at < many.size(); at += 40, ++line)
+        page.items.push_back(TextRun{
+            QRectF(10, 125 + line * 4.0, 120, 4), many.mid(at, 40), regular, Align::Left, {}});
     page.items.push_back(LineRun{QPointF(10, 45), QPointF(280, 45), 1.0, Qt::black});
     page.items.push_back(LineRun{QPointF(45, 48), QPointF(45, 60), 0.5, Qt::black});
     page.items.push_back(LineRun{QPointF(45, 60), QPointF(45, 120), 0.5, Qt::black});
@@ -156,7 +167,7 @@ TEST_F(PdfRendererTest, FontsAreEmbeddedOnceAsSubsets) {
         SCOPED_TRACE(font.toStdString());
         EXPECT_TRUE(font.contains(QRegularExpression(R"(^[A-Z]{6}\+)")));
         EXPECT_TRUE(
-            font.contains(QRegularExpression(R"(CID TrueType\s+Identity-H\s+yes\s+yes\s+yes)")));
+            font.contains(QRegularExpression(R"(CID TrueType\s+Custom\s+yes\s+yes\s+yes)")));
     }
 }
 
