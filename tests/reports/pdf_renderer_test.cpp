@@ -216,6 +216,53 @@ TEST_F(PdfRendererTest, ANameStaysInItsBoxAndAValueIsDrawnWhole) {
     EXPECT_GT(inkIn(215, 30, 229.5, 34), 0);
 }
 
+TEST(PdfRenderer, PagesThatStartAlikeDrawTheSameAsAlone) {
+    // Three pages with one header: the later ones draw it through a form. Each page also
+    // prints its own number and a rule that continues one of the header's.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<Page> pages;
+    for (int number = 1; number <= 3; ++number) {
+        Page page = samplePage();
+        page.number = number;
+        page.items.push_back(TextRun{QRectF(250, 195, 30, 4),
+                                     QStringLiteral("Página %1").arg(number),
+                                     Font{QStringLiteral("Arial"), 8},
+                                     Align::Right,
+                                     {}});
+        page.items.push_back(
+            LineRun{QPointF(45, 120), QPointF(45, 120 + number * 20), 0.5, Qt::black});
+        pages.push_back(std::move(page));
+    }
+    const auto write = [&](const QString& name, const std::vector<Page>& list) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        PdfRenderer renderer(file, QStringLiteral("x"));
+        for (const Page& page : list)
+            renderer.addPage(page);
+        EXPECT_TRUE(renderer.finish());
+        return dir.filePath(name);
+    };
+    const QString all = write(QStringLiteral("all.pdf"), pages);
+    QFile written(all);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("/Subtype /Form"));
+    for (int number = 2; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        const QString alone = write(QStringLiteral("alone%1.pdf").arg(number), {pages[number - 1]});
+        const QString page = QString::number(number);
+        EXPECT_EQ(run("pdftotext", {"-f", page, "-l", page, all, "-"}),
+                  run("pdftotext", {alone, "-"}));
+        run("pdftoppm",
+            {"-png", "-r", "100", "-f", page, "-l", page, "-singlefile", all, dir.filePath("a")});
+        run("pdftoppm", {"-png", "-r", "100", "-singlefile", alone, dir.filePath("b")});
+        const QImage a = QImage(dir.filePath("a.png"));
+        const QImage b = QImage(dir.filePath("b.png"));
+        ASSERT_FALSE(a.isNull());
+        EXPECT_EQ(a, b);
+    }
+}
+
 TEST(PdfRenderer, ReportsAFailedWrite) {
     QBuffer full;
     full.open(QIODevice::ReadOnly); // refuses every write
