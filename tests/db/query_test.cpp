@@ -5,6 +5,9 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 
+#include <functional>
+#include <vector>
+
 namespace dbtest {
 namespace {
 
@@ -67,6 +70,42 @@ TEST_P(QueryTest, NavigatesRowsReadOnDemand) {
     q.first();
     EXPECT_EQ(q.moveBy(2), 2);
     EXPECT_EQ(q.recNo(), 3);
+}
+
+TEST_P(QueryTest, ForwardOnlyNavigatesAsTheFullQueryWhileReleasingRows) {
+    // The moves a report makes (step, step back one row at a break, go back to a bookmark) and
+    // the ones it never makes (back to the first row) give the rows of the full query.
+    const std::vector<std::function<void(db::Query&)>> moves = {
+        [](db::Query& q) { q.next(); },          [](db::Query& q) { q.next(); },
+        [](db::Query& q) { q.prior(); },         [](db::Query& q) { q.gotoBookmark(2); },
+        [](db::Query& q) { q.prior(); },         [](db::Query& q) { q.prior(); },
+        [](db::Query& q) { q.last(); },          [](db::Query& q) { q.first(); },
+        [](db::Query& q) { q.setRecNo(3); },     [](db::Query& q) { q.next(); },
+        [](db::Query& q) { q.gotoBookmark(0); },
+    };
+    db::Query full;
+    db::Query forward;
+    forward.setForwardOnly(true);
+    openOn(full, QStringLiteral("SELECT ID FROM VAREK.A ORDER BY ID"));
+    openOn(forward, QStringLiteral("SELECT ID FROM VAREK.A ORDER BY ID"));
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        moves[i](full);
+        moves[i](forward);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(forward.field(0).asInteger(), full.field(0).asInteger());
+        EXPECT_EQ(forward.recNo(), full.recNo());
+        EXPECT_EQ(forward.eof(), full.eof());
+        EXPECT_EQ(forward.bof(), full.bof());
+    }
+    // Standing on the third row, the first is no longer held.
+    forward.setRecNo(3);
+    EXPECT_EQ(forward.fetchedRowCount(), 3);
+    EXPECT_THROW(forward.value(0, 0), db::DatabaseError);
+    EXPECT_EQ(forward.value(1, 0).toInt(), 2);
+    EXPECT_EQ(forward.value(2, 0).toInt(), 3);
+    EXPECT_EQ(full.value(0, 0).toInt(), 1);
+    EXPECT_THROW(forward.edit(), db::DatabaseError);
+    EXPECT_EQ(forward.field(0).asInteger(), 3);
 }
 
 TEST_P(QueryTest, EmptyResult) {

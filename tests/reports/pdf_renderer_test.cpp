@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace reports {
 namespace {
@@ -88,6 +90,15 @@ Page samplePage() {
                     regular,
                     Align::Right,
                     {}});
+    // More than 255 glyphs in one face: the later ones take the three-byte codes.
+    QString many;
+    for (const auto& [from, to] : std::vector<std::pair<char16_t, char16_t>>{
+             {0xC0, 0x17F}, {0x391, 0x3A1}, {0x3A3, 0x3A9}, {0x3B1, 0x3C9}, {0x410, 0x44F}})
+        for (char16_t c = from; c <= to; ++c)
+            many += QChar(c);
+    for (qsizetype at = 0, line = 0; at < many.size(); at += 40, ++line)
+        page.items.push_back(TextRun{
+            QRectF(10, 125 + line * 4.0, 120, 4), many.mid(at, 40), regular, Align::Left, {}});
     page.items.push_back(LineRun{QPointF(10, 45), QPointF(280, 45), 1.0, Qt::black});
     page.items.push_back(LineRun{QPointF(45, 48), QPointF(45, 60), 0.5, Qt::black});
     page.items.push_back(LineRun{QPointF(45, 60), QPointF(45, 120), 0.5, Qt::black});
@@ -156,7 +167,7 @@ TEST_F(PdfRendererTest, FontsAreEmbeddedOnceAsSubsets) {
         SCOPED_TRACE(font.toStdString());
         EXPECT_TRUE(font.contains(QRegularExpression(R"(^[A-Z]{6}\+)")));
         EXPECT_TRUE(
-            font.contains(QRegularExpression(R"(CID TrueType\s+Identity-H\s+yes\s+yes\s+yes)")));
+            font.contains(QRegularExpression(R"(CID TrueType\s+Custom\s+yes\s+yes\s+yes)")));
     }
 }
 
@@ -203,6 +214,53 @@ TEST_F(PdfRendererTest, ANameStaysInItsBoxAndAValueIsDrawnWhole) {
     EXPECT_EQ(inkIn(262.5, 38, 297, 42), 0);
     // The value spills left of its 10 mm box, whole.
     EXPECT_GT(inkIn(215, 30, 229.5, 34), 0);
+}
+
+TEST(PdfRenderer, PagesThatStartAlikeDrawTheSameAsAlone) {
+    // Three pages with one header: the later ones draw it through a form. Each page also
+    // prints its own number and a rule that continues one of the header's.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<Page> pages;
+    for (int number = 1; number <= 3; ++number) {
+        Page page = samplePage();
+        page.number = number;
+        page.items.push_back(TextRun{QRectF(250, 195, 30, 4),
+                                     QStringLiteral("Página %1").arg(number),
+                                     Font{QStringLiteral("Arial"), 8},
+                                     Align::Right,
+                                     {}});
+        page.items.push_back(
+            LineRun{QPointF(45, 120), QPointF(45, 120 + number * 20), 0.5, Qt::black});
+        pages.push_back(std::move(page));
+    }
+    const auto write = [&](const QString& name, const std::vector<Page>& list) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        PdfRenderer renderer(file, QStringLiteral("x"));
+        for (const Page& page : list)
+            renderer.addPage(page);
+        EXPECT_TRUE(renderer.finish());
+        return dir.filePath(name);
+    };
+    const QString all = write(QStringLiteral("all.pdf"), pages);
+    QFile written(all);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("/Subtype /Form"));
+    for (int number = 2; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        const QString alone = write(QStringLiteral("alone%1.pdf").arg(number), {pages[number - 1]});
+        const QString page = QString::number(number);
+        EXPECT_EQ(run("pdftotext", {"-f", page, "-l", page, all, "-"}),
+                  run("pdftotext", {alone, "-"}));
+        run("pdftoppm",
+            {"-png", "-r", "100", "-f", page, "-l", page, "-singlefile", all, dir.filePath("a")});
+        run("pdftoppm", {"-png", "-r", "100", "-singlefile", alone, dir.filePath("b")});
+        const QImage a = QImage(dir.filePath("a.png"));
+        const QImage b = QImage(dir.filePath("b.png"));
+        ASSERT_FALSE(a.isNull());
+        EXPECT_EQ(a, b);
+    }
 }
 
 TEST(PdfRenderer, ReportsAFailedWrite) {

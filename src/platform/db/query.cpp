@@ -6,6 +6,8 @@
 #include "errors.h"
 #include "translate.h"
 
+#include <algorithm>
+
 namespace db {
 
 /// The result a query reads its rows from, held while rows remain.
@@ -128,26 +130,33 @@ Database& Query::database() {
     return openDatabase(sessionName_, databaseName_);
 }
 
-void Query::open() {
-    if (active())
-        return;
-    Database& db = database();
+std::unique_ptr<Cursor> Query::execute(Database& db, Translation& translation) {
     Driver& driver = db.handle()->driver();
-    const Translation translation = driver.translate(sqlText(), bindTypesOf(params_));
+    translation = driver.translate(sqlText(), bindTypesOf(params_));
     if (translation.statements.empty() || !translation.statements.back().returnsRows)
         throw DatabaseError(
             QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
     auto cursor = std::make_unique<Cursor>(driver.createResult(translation.statements.back().sql));
-    Result& result = cursor->result();
-    result.exec(translation.paramNames, params_);
-    const int columns = result.columnCount();
-    if (columns == 0)
+    cursor->result().exec(translation.paramNames, params_);
+    if (cursor->result().columnCount() == 0)
         throw DatabaseError(
             QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
+    return cursor;
+}
+
+void Query::open() {
+    if (active())
+        return;
+    Database& db = database();
+    Translation translation;
+    auto cursor = execute(db, translation);
+    Result& result = cursor->result();
+    const int columns = result.columnCount();
     const bool hasRow = cursor->step();
 
     fields_.clear();
     rows_.clear();
+    released_ = 0;
     const bool named = translation.columnNames.size() == columns;
     for (int i = 0; i < columns; ++i) {
         FieldType type = named ? translation.columnTypes[i] : FieldType::Unknown;
@@ -170,6 +179,44 @@ void Query::open() {
         emit rowsFetched(0, 0);
     if (afterOpen_)
         afterOpen_(*this);
+}
+
+void Query::setForwardOnly(bool on) {
+    close();
+    forwardOnly_ = on;
+}
+
+void Query::rewind() {
+    // Only a forward-only query lets rows go: it reads them again from the first.
+    Translation translation;
+    auto cursor = execute(*database_, translation);
+    if (cursor->result().columnCount() != fieldCount())
+        throw DatabaseError(QStringLiteral("The columns of the dataset changed while reading it"));
+    const bool hasRow = cursor->step();
+    cursor_ = std::move(cursor);
+    rows_.clear();
+    released_ = 0;
+    if (hasRow)
+        fetchRow();
+}
+
+void Query::releaseConsumed() {
+    // The row before the current one stays: the report steps back one row at a group break.
+    const int keepFrom = std::min(current_ - 1, fetchedRowCount());
+    if (!forwardOnly_ || keepFrom <= released_)
+        return;
+    rows_.erase(rows_.begin(), rows_.begin() + (keepFrom - released_));
+    released_ = keepFrom;
+}
+
+std::vector<core::Variant>& Query::rowAt(int row) {
+    if (row < released_ || row >= fetchedRowCount())
+        throw DatabaseError(QStringLiteral("Record not found"));
+    return rows_[static_cast<std::size_t>(row - released_)];
+}
+
+const std::vector<core::Variant>& Query::rowAt(int row) const {
+    return const_cast<Query*>(this)->rowAt(row);
 }
 
 bool Query::fetchRow() {
@@ -216,6 +263,7 @@ void Query::close() {
     cursor_.reset();
     fields_.clear();
     rows_.clear();
+    released_ = 0;
     editBuffer_.clear();
     state_ = State::Inactive;
     current_ = -1;
@@ -266,12 +314,14 @@ void Query::requireActive() const {
 }
 
 bool Query::isEmpty() const {
-    return !active() || rows_.empty();
+    return !active() || fetchedRowCount() == 0;
 }
 
 void Query::first() {
     requireActive();
     post();
+    if (released_ > 0)
+        rewind();
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -284,6 +334,7 @@ void Query::next() {
     if (current_ + 1 < fetchedRowCount() || fetchMore(1) == 1) {
         ++current_;
         eof_ = false;
+        releaseConsumed();
     } else {
         eof_ = true;
     }
@@ -294,6 +345,10 @@ void Query::prior() {
     post();
     eof_ = false;
     if (current_ > 0) {
+        if (current_ - 1 < released_) {
+            setRecNo(current_);
+            return;
+        }
         --current_;
         bof_ = false;
     } else {
@@ -305,6 +360,8 @@ void Query::last() {
     requireActive();
     post();
     while (fetchMore(1024) > 0) {
+        current_ = fetchedRowCount() - 1;
+        releaseConsumed();
     }
     current_ = fetchedRowCount() - 1;
     eof_ = true;
@@ -337,12 +394,15 @@ int Query::recNo() const {
 void Query::setRecNo(int recNo) {
     requireActive();
     post();
+    if (recNo >= 1 && recNo - 1 < released_)
+        rewind();
     while (recNo > fetchedRowCount() && fetchMore(256) > 0) {
     }
     if (recNo < 1 || recNo > fetchedRowCount())
         throw DatabaseError(QStringLiteral("Record not found"));
     current_ = recNo - 1;
     bof_ = eof_ = false;
+    releaseConsumed();
 }
 
 void Query::gotoBookmark(Bookmark bookmark) {
@@ -368,7 +428,7 @@ const core::Variant& Query::currentValue(int column) const {
         throw DatabaseError(QStringLiteral("No current record"));
     if (state_ == State::Edit)
         return editBuffer_.at(column);
-    return rows_.at(current_).at(column);
+    return rowAt(current_).at(column);
 }
 
 void Query::setCurrentValue(int column, const core::Variant& value) {
@@ -383,14 +443,16 @@ void Query::edit() {
         return;
     if (current_ < 0)
         throw DatabaseError(QStringLiteral("No current record"));
-    editBuffer_ = rows_[current_];
+    if (forwardOnly_)
+        throw DatabaseError(QStringLiteral("A forward-only dataset cannot be edited"));
+    editBuffer_ = rowAt(current_);
     state_ = State::Edit;
 }
 
 void Query::post() {
     if (state_ != State::Edit)
         return;
-    rows_[current_] = std::move(editBuffer_);
+    rowAt(current_) = std::move(editBuffer_);
     editBuffer_.clear();
     state_ = State::Browse;
     emit rowChanged(current_);
@@ -406,7 +468,7 @@ void Query::cancel() {
 const core::Variant& Query::value(int row, int column) const {
     if (state_ == State::Edit && row == current_)
         return editBuffer_.at(column);
-    return rows_.at(row).at(column);
+    return rowAt(row).at(column);
 }
 
 } // namespace db

@@ -16,6 +16,7 @@ namespace db {
 
 class Database;
 class Cursor;
+struct Translation;
 
 class Query : public QObject {
     Q_OBJECT
@@ -62,6 +63,13 @@ public:
     /// Rows changed by the last execSql.
     int rowsAffected() const { return rowsAffected_; }
 
+    /// Forward-only reading (set before open): only the current row and the one before it are
+    /// kept, so a long result read once in order holds no more than two rows. Going back further
+    /// runs the statement again and reads forward to the row asked for (the same rows inside a
+    /// read snapshot). Cached edits are refused, and value() reaches only the kept rows.
+    bool forwardOnly() const { return forwardOnly_; }
+    void setForwardOnly(bool on);
+
     /// Called after every open, before open() returns; what it raises leaves open() (the query
     /// stays open).
     void setAfterOpen(std::function<void(Query&)> handler) { afterOpen_ = std::move(handler); }
@@ -96,13 +104,14 @@ public:
     void cancel();
 
     // Access by row for item models.
-    /// Rows read from the database so far.
-    int fetchedRowCount() const { return static_cast<int>(rows_.size()); }
+    /// Rows read from the database so far (released rows included).
+    int fetchedRowCount() const { return released_ + static_cast<int>(rows_.size()); }
     /// Whether the database has no more rows to give.
     bool allFetched() const;
     /// Reads up to `count` more rows; returns how many were read.
     int fetchMore(int count);
-    /// The value at a read row (0-based), edits applied.
+    /// The value at a read row (0-based), edits applied; raises DatabaseError for a row a
+    /// forward-only query has released.
     const core::Variant& value(int row, int column) const;
 
 signals:
@@ -120,6 +129,11 @@ private:
     Database& database();
     void rebuildParams();
     bool fetchRow();
+    std::unique_ptr<Cursor> execute(Database& db, Translation& translation);
+    void rewind();
+    void releaseConsumed();
+    std::vector<core::Variant>& rowAt(int row);
+    const std::vector<core::Variant>& rowAt(int row) const;
     void requireActive() const;
 
     QString databaseName_;
@@ -134,6 +148,8 @@ private:
     std::vector<core::Variant> editBuffer_;
     State state_ = State::Inactive;
     int current_ = -1;
+    int released_ = 0; // rows before rows_.front() that a forward-only query let go
+    bool forwardOnly_ = false;
     bool eof_ = true;
     bool bof_ = true;
     int rowsAffected_ = 0;

@@ -30,6 +30,7 @@ struct TextRun {
     /// A value (number, date, page number): the layout fitted box and font to the text, and
     /// renderers draw it as given, never clipped.
     bool whole = false;
+    friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
 /// A straight line; weight in points.
@@ -38,6 +39,7 @@ struct LineRun {
     QPointF to;
     double weight = 1.0;
     QColor color = Qt::black;
+    friend bool operator==(const LineRun&, const LineRun&) = default;
 };
 
 /// A rectangle; pen width in points (0: no border), fill invalid for none.
@@ -46,12 +48,14 @@ struct BoxRun {
     double penWidth = 1.0;
     QColor penColor = Qt::black;
     QColor fill;
+    friend bool operator==(const BoxRun&, const BoxRun&) = default;
 };
 
 /// A picture drawn into its rectangle.
 struct ImageRun {
     QRectF rect;
     QImage image;
+    friend bool operator==(const ImageRun&, const ImageRun&) = default;
 };
 
 /// A check box, ticked or not.
@@ -60,6 +64,7 @@ struct CheckBoxRun {
     bool checked = false;
     QColor color = Qt::black;
     QString source;
+    friend bool operator==(const CheckBoxRun&, const CheckBoxRun&) = default;
 };
 
 using DisplayItem = std::variant<TextRun, LineRun, BoxRun, ImageRun, CheckBoxRun>;

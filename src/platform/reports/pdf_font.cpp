@@ -58,6 +58,12 @@ QByteArray postScriptName(const QRawFont& raw) {
     return out.isEmpty() ? QByteArray("Font") : out;
 }
 
+// Codes 00-FE are one byte; FF starts a three-byte code for the glyphs after the 255th.
+constexpr quint32 kOneByteCodes = 255;
+constexpr char kCMapName[] = "Glyphs-OneByte-H";
+constexpr char kCodeSpace[] =
+    "2 begincodespacerange\n<00> <FE>\n<FF0000> <FFFFFF>\nendcodespacerange\n";
+
 QByteArray hex4(quint32 value) {
     static const char digits[] = "0123456789ABCDEF";
     QByteArray out(4, '0');
@@ -87,10 +93,11 @@ EmbeddedFont::EmbeddedFont(const QRawFont& raw, int index) : raw_(raw) {
     ascent_ = raw.ascent() / raw.pixelSize();
     descent_ = raw.descent() / raw.pixelSize();
     latin_.fill(-1);
-    used_.emplace(0, 0);
+    cids_.insert(0, 0);
+    used_.push_back({0, 0});
 }
 
-quint32 EmbeddedFont::glyphOf(char32_t code) {
+quint32 EmbeddedFont::cidOf(char32_t code) {
     if (code < latin_.size() && latin_[code] >= 0)
         return static_cast<quint32>(latin_[code]);
     if (code >= latin_.size()) {
@@ -113,18 +120,23 @@ quint32 EmbeddedFont::glyphOf(char32_t code) {
     if (!raw_.glyphIndexesForChars(chars, count, glyphs, &glyphCount) || glyphCount < 1)
         glyphs[0] = 0;
     const quint32 glyph = static_cast<int>(glyphs[0]) < glyphCount_ ? glyphs[0] : 0;
+    auto known = cids_.constFind(glyph);
+    if (known == cids_.cend()) {
+        known = cids_.insert(glyph, static_cast<quint32>(used_.size()));
+        used_.push_back({glyph, code});
+    }
+    const quint32 cid = *known;
     if (code < latin_.size())
-        latin_[code] = static_cast<qint32>(glyph);
+        latin_[code] = static_cast<qint32>(cid);
     else
-        others_.insert(code, glyph);
-    used_.emplace(glyph, code);
-    return glyph;
+        others_.insert(code, cid);
+    return cid;
 }
 
 double EmbeddedFont::encode(const QString& text, QByteArray& out) {
-    // Written in place: at most two escaped bytes per UTF-16 unit, and the brackets.
+    // Written in place: at most three escaped bytes per UTF-16 unit, and the brackets.
     const qsizetype start = out.size();
-    out.resize(start + 2 + text.size() * 4);
+    out.resize(start + 2 + text.size() * 6);
     char* next = out.data() + start;
     *next++ = '(';
     long advance = 0;
@@ -134,9 +146,20 @@ double EmbeddedFont::encode(const QString& text, QByteArray& out) {
             code = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
             ++i;
         }
-        const quint32 glyph = glyphOf(code);
-        // Two bytes per glyph in a literal string: half the size of hexadecimal.
-        for (const char byte : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
+        const quint32 cid = cidOf(code);
+        char bytes[3];
+        int length = 1;
+        if (cid < kOneByteCodes) {
+            bytes[0] = static_cast<char>(cid);
+        } else {
+            const quint32 extra = cid - kOneByteCodes;
+            bytes[0] = static_cast<char>(0xFF);
+            bytes[1] = static_cast<char>(extra >> 8);
+            bytes[2] = static_cast<char>(extra & 0xFF);
+            length = 3;
+        }
+        for (int b = 0; b < length; ++b) {
+            const char byte = bytes[b];
             if (byte == '(' || byte == ')' || byte == '\\') {
                 *next++ = '\\';
                 *next++ = byte;
@@ -147,9 +170,7 @@ double EmbeddedFont::encode(const QString& text, QByteArray& out) {
                 *next++ = byte;
             }
         }
-        const int metric = static_cast<int>(
-            std::min<quint32>(glyph, static_cast<quint32>(std::max(metricsCount_, 1) - 1)));
-        advance += u16(hmtx_, metric * 4);
+        advance += advanceOf(used_[cid].glyph);
     }
     *next++ = ')';
     out.resize(next - out.constData());
@@ -164,8 +185,8 @@ QByteArray EmbeddedFont::subset() const {
     };
     std::set<quint32> keep;
     std::vector<quint32> pending;
-    for (const auto& entry : used_)
-        pending.push_back(entry.first);
+    for (const Used& used : used_)
+        pending.push_back(used.glyph);
     while (!pending.empty()) {
         const quint32 glyph = pending.back();
         pending.pop_back();
@@ -255,34 +276,76 @@ QByteArray EmbeddedFont::subset() const {
     return font;
 }
 
+int EmbeddedFont::advanceOf(quint32 glyph) const {
+    // Glyphs past the last long metric share its advance.
+    const quint32 last = static_cast<quint32>(std::max(metricsCount_, 1) - 1);
+    return u16(hmtx_, static_cast<qsizetype>(std::min(glyph, last)) * 4);
+}
+
 QByteArray EmbeddedFont::widths() const {
-    QByteArray out = "[";
-    for (const auto& entry : used_) {
-        const int metric = static_cast<int>(
-            std::min<quint32>(entry.first, static_cast<quint32>(std::max(metricsCount_, 1) - 1)));
-        out += QByteArray::number(entry.first) + " [";
-        appendNumber(out, u16(hmtx_, metric * 4) * 1000.0 / unitsPerEm_);
-        out += "] ";
+    // The codes run from 0 without a gap: one list of widths.
+    QByteArray out = "[0 [";
+    for (const Used& used : used_) {
+        appendNumber(out, advanceOf(used.glyph) * 1000.0 / unitsPerEm_);
+        out += ' ';
     }
-    out += ']';
+    out += "]]";
     return out;
+}
+
+QByteArray EmbeddedFont::encoding() const {
+    QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                     "def\n/CMapName /";
+    map += kCMapName;
+    map += " def\n/CMapType 1 def\n";
+    map += kCodeSpace;
+    // A range may vary only in its last byte: one range per leading pair of a long code.
+    std::vector<QByteArray> ranges{"<00> <FE> 0\n"};
+    for (quint32 first = kOneByteCodes; first < used_.size(); first += 256) {
+        const QByteArray lead = "FF" + hex4(first - kOneByteCodes).left(2);
+        ranges.push_back('<' + lead + "00> <" + lead + "FF> " + QByteArray::number(first) + '\n');
+    }
+    for (size_t from = 0; from < ranges.size(); from += 100) {
+        const size_t to = std::min(ranges.size(), from + 100);
+        map += QByteArray::number(static_cast<qsizetype>(to - from)) + " begincidrange\n";
+        for (size_t i = from; i < to; ++i)
+            map += ranges[i];
+        map += "endcidrange\n";
+    }
+    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return map;
+}
+
+QByteArray EmbeddedFont::cidToGid() const {
+    QByteArray map;
+    map.reserve(static_cast<qsizetype>(used_.size() * 2));
+    for (const Used& used : used_)
+        put16(map, static_cast<quint16>(used.glyph));
+    return map;
 }
 
 QByteArray EmbeddedFont::toUnicode() const {
     QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<quint32, char32_t>> entries;
-    for (const auto& entry : used_)
-        if (entry.second != 0)
-            entries.push_back(entry);
-    for (size_t from = 0; from < entries.size(); from += 100) {
-        const size_t to = std::min(entries.size(), from + 100);
+                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n";
+    map += kCodeSpace;
+    std::vector<quint32> cids;
+    for (quint32 cid = 0; cid < used_.size(); ++cid)
+        if (used_[cid].code != 0)
+            cids.push_back(cid);
+    for (size_t from = 0; from < cids.size(); from += 100) {
+        const size_t to = std::min(cids.size(), from + 100);
         map += QByteArray::number(static_cast<qsizetype>(to - from)) + " beginbfchar\n";
         for (size_t i = from; i < to; ++i) {
-            map += '<' + hex4(entries[i].first) + "> <";
-            const char32_t code = entries[i].second;
+            const quint32 cid = cids[i];
+            map += '<';
+            if (cid < kOneByteCodes)
+                map += hex4(cid).right(2);
+            else
+                map += "FF" + hex4(cid - kOneByteCodes);
+            map += "> <";
+            const char32_t code = used_[cid].code;
             if (QChar::requiresSurrogates(code))
                 map += hex4(QChar::highSurrogate(code)) + hex4(QChar::lowSurrogate(code));
             else
@@ -300,15 +363,18 @@ void EmbeddedFont::write(File& file, int id) const {
     const int descriptor = file.reserve();
     const int fontFile = file.reserve();
     const int unicode = file.reserve();
+    const int cmap = file.reserve();
+    const int gids = file.reserve();
     const QByteArray name = '/' + name_;
-    file.object(id, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
-                        " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(cidFont) +
-                        " 0 R] /ToUnicode " + QByteArray::number(unicode) + " 0 R >>");
+    file.object(id, "<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding " +
+                        QByteArray::number(cmap) + " 0 R /DescendantFonts [" +
+                        QByteArray::number(cidFont) + " 0 R] /ToUnicode " +
+                        QByteArray::number(unicode) + " 0 R >>");
     file.object(cidFont, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
                              " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
                              "/Supplement 0 >> /FontDescriptor " +
-                             QByteArray::number(descriptor) +
-                             " 0 R /CIDToGIDMap /Identity /DW 0 /W " + widths() + " >>");
+                             QByteArray::number(descriptor) + " 0 R /CIDToGIDMap " +
+                             QByteArray::number(gids) + " 0 R /DW 0 /W " + widths() + " >>");
     const auto em = [&](int units) {
         QByteArray out;
         appendNumber(out, units * 1000.0 / unitsPerEm_);
@@ -332,6 +398,11 @@ void EmbeddedFont::write(File& file, int id) const {
     const QByteArray program = subset();
     file.stream(fontFile, " /Length1 " + QByteArray::number(program.size()), program);
     file.stream(unicode, QByteArray(), toUnicode());
+    file.stream(cmap,
+                QByteArray(" /Type /CMap /CMapName /") + kCMapName +
+                    " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>",
+                encoding());
+    file.stream(gids, QByteArray(), cidToGid());
 }
 
 } // namespace reports::pdf

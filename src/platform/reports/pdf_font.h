@@ -1,13 +1,14 @@
 #pragma once
 // Internal: a TrueType font embedded in a PDF file as a subset of the glyphs it printed
-// (a Type 0 font with Identity-H encoding, so a glyph is written by its index, and a ToUnicode
-// map, so text extraction reads the characters back).
+// (a Type 0 font and a ToUnicode map, so text extraction reads the characters back). Glyphs are
+// numbered in the order they are first printed: the first 255 are written with one byte each,
+// any further ones with three (0xFF and two bytes), through an embedded CMap.
 
 #include <QByteArray>
 #include <QHash>
 #include <QRawFont>
 #include <array>
-#include <map>
+#include <vector>
 
 namespace reports::pdf {
 
@@ -18,7 +19,7 @@ public:
     /// `raw` is the face Qt chose for the report font; `index` makes the subset's name unique.
     EmbeddedFont(const QRawFont& raw, int index);
 
-    /// Appends the glyph indices of `text` as a PDF string and returns its advance in ems.
+    /// Appends the codes of `text`'s glyphs as a PDF string and returns its advance in ems.
     double encode(const QString& text, QByteArray& out);
 
     /// Ascent and descent in ems, as Qt places a line of this face.
@@ -28,9 +29,18 @@ public:
     void write(File& file, int id) const;
 
 private:
-    quint32 glyphOf(char32_t code);
+    struct Used {
+        quint32 glyph;
+        char32_t code; // the first character printed with it, 0 for none
+    };
+
+    quint32 cidOf(char32_t code);
+    /// Advance width in font units.
+    int advanceOf(quint32 glyph) const;
     QByteArray subset() const;
     QByteArray widths() const;
+    QByteArray encoding() const;
+    QByteArray cidToGid() const;
     QByteArray toUnicode() const;
 
     QRawFont raw_;
@@ -42,9 +52,12 @@ private:
     bool longLoca_ = false;
     double ascent_ = 0;
     double descent_ = 0;
+    // Character to code (CID), for the characters printed so far.
     std::array<qint32, 256> latin_;
     QHash<char32_t, quint32> others_;
-    std::map<quint32, char32_t> used_;
+    // Glyph to code, and the glyphs by code.
+    QHash<quint32, quint32> cids_;
+    std::vector<Used> used_;
 };
 
 } // namespace reports::pdf

@@ -18,6 +18,9 @@ namespace reports {
 namespace {
 
 constexpr double pointsPerMm = 72.0 / 25.4;
+// A page header worth a form; and how many of a page's first items are compared with the next.
+constexpr std::size_t kSharedItems = 8;
+constexpr std::size_t kRememberedItems = 400;
 
 // Family, bold, italic: one embedded font each, whatever the sizes printed.
 using FaceKey = std::tuple<QString, bool, bool>;
@@ -43,6 +46,12 @@ struct PdfRenderer::Private {
     std::map<FaceKey, Face> faces;
     std::vector<const Face*> faceOrder;
     QHash<qint64, std::pair<int, QByteArray>> images;
+    // The items the last page started with, and the form that draws the ones pages share.
+    std::vector<DisplayItem> previous;
+    std::vector<DisplayItem> formItems;
+    VerticalRules formRules;
+    QByteArray formResource;
+    std::vector<std::pair<int, QByteArray>> forms;
 
     // State of the page being written.
     QByteArray content;
@@ -254,6 +263,55 @@ struct PdfRenderer::Private {
         y(run.rect.bottom());
         content += " cm " + resource + " Do Q\n";
     }
+
+    void draw(const DisplayItem& item) {
+        if (const auto* text = std::get_if<TextRun>(&item))
+            this->text(*text);
+        else if (const auto* line = std::get_if<LineRun>(&item))
+            line->from.x() == line->to.x() ? rules.add(*line) : this->line(*line);
+        else if (const auto* box = std::get_if<BoxRun>(&item))
+            this->box(*box);
+        else if (const auto* image = std::get_if<ImageRun>(&item))
+            picture(*image);
+        else if (const auto* check = std::get_if<CheckBoxRun>(&item))
+            checkBox(*check);
+    }
+
+    void resetState() {
+        currentFace = nullptr;
+        currentPixels = 0;
+        fillColor = strokeColor = qRgb(0, 0, 0);
+        lineWidth = 1.0;
+    }
+
+    // Draws the first `count` items of `page` into a new form; the page's content so far is
+    // only the line join, which the form inherits. Vertical rules still open at its end stay
+    // open on the page, so they join the rules below as before.
+    void makeForm(const Page& page, std::size_t count) {
+        const QByteArray start = content;
+        content.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            draw(page.items[i]);
+        formRules = rules;
+        rules = VerticalRules();
+        const int id = file.reserve();
+        QByteArray box = "[0 0 ";
+        pdf::appendNumber(box, page.size.width() * pointsPerMm, 2);
+        box += ' ';
+        pdf::appendNumber(box, pageHeight, 2);
+        box += ']';
+        file.stream(id,
+                    " /Type /XObject /Subtype /Form /BBox " + box + " /Resources " +
+                        QByteArray::number(resources) + " 0 R",
+                    content);
+        formResource = "/Fm" + QByteArray::number(static_cast<qsizetype>(forms.size()));
+        forms.emplace_back(id, formResource);
+        formItems.assign(page.items.begin(),
+                         page.items.begin() + static_cast<std::ptrdiff_t>(count));
+        // The form's state ends with it: the page goes on from the state it had.
+        content = start;
+        resetState();
+    }
 };
 
 PdfRenderer::PdfRenderer(QIODevice& out, const QString& title) : d(std::make_unique<Private>(out)) {
@@ -271,23 +329,28 @@ void PdfRenderer::addPage(const Page& page) {
     p.content.clear();
     p.pageHeight = page.size.height() * pointsPerMm;
     // Graphics state starts afresh on every page: black, 1 pt, bevelled joins as Qt's pen.
-    p.currentFace = nullptr;
-    p.currentPixels = 0;
-    p.fillColor = p.strokeColor = qRgb(0, 0, 0);
-    p.lineWidth = 1.0;
+    p.resetState();
     p.content += "2 j\n";
-    for (const DisplayItem& item : page.items) {
-        if (const auto* text = std::get_if<TextRun>(&item))
-            p.text(*text);
-        else if (const auto* line = std::get_if<LineRun>(&item))
-            line->from.x() == line->to.x() ? p.rules.add(*line) : p.line(*line);
-        else if (const auto* box = std::get_if<BoxRun>(&item))
-            p.box(*box);
-        else if (const auto* image = std::get_if<ImageRun>(&item))
-            p.picture(*image);
-        else if (const auto* check = std::get_if<CheckBoxRun>(&item))
-            p.checkBox(*check);
+    // Items a page starts with, as the page before did (the page header), are drawn once in a
+    // form that every such page calls.
+    std::size_t shared = 0;
+    while (shared < page.items.size() && shared < p.previous.size() &&
+           page.items[shared] == p.previous[shared])
+        ++shared;
+    std::size_t from = 0;
+    if (shared >= kSharedItems) {
+        if (shared < p.formItems.size() || p.formItems.empty() ||
+            !std::equal(p.formItems.begin(), p.formItems.end(), page.items.begin()))
+            p.makeForm(page, shared);
+        from = p.formItems.size();
+        p.content += p.formResource + " Do\n";
+        p.rules = p.formRules;
     }
+    p.previous.assign(page.items.begin(),
+                      page.items.begin() + static_cast<std::ptrdiff_t>(
+                                               std::min(page.items.size(), kRememberedItems)));
+    for (std::size_t i = from; i < page.items.size(); ++i)
+        p.draw(page.items[i]);
     p.flushRules();
 
     const int contents = p.file.reserve();
@@ -314,6 +377,8 @@ bool PdfRenderer::finish() {
     }
     QByteArray pictures;
     for (const auto& [id, resource] : p.images)
+        pictures += resource + ' ' + QByteArray::number(id) + " 0 R ";
+    for (const auto& [id, resource] : p.forms)
         pictures += resource + ' ' + QByteArray::number(id) + " 0 R ";
     p.file.object(p.resources, "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fonts +
                                    ">> /XObject << " + pictures + ">> >>");

@@ -418,6 +418,8 @@ ConferenciaReport::ConferenciaReport() {
     for (db::Query* q : {&Q_Relatorio, &Q_ResumoCFOP, &Q_ResumoGeral})
         q->setDatabaseName(QStringLiteral("Data_Base"));
     Q_Relatorio.setObjectName(QStringLiteral("Q_Relatorio"));
+    // The report reads the detail rows once, in order: a month's rows are never all held.
+    Q_Relatorio.setForwardOnly(true);
     Q_ResumoCFOP.setObjectName(QStringLiteral("Q_ResumoCFOP"));
     Q_ResumoGeral.setObjectName(QStringLiteral("Q_ResumoGeral"));
     Q_Relatorio.setSql(relatorioSql());

@@ -69,8 +69,10 @@ class PrintedReportOnFile : public PrintedReport {};
 TEST_P(PrintedReportOnFile, StatementFailingInABandHandlerEndsTheProductionAndLeavesNoTrace) {
     const auto clean = produce();
     runningValues() = {};
+    // Every main row held and read, so only the footers' queries run later.
+    report.Q_Relatorio.setForwardOnly(false);
     base.open(report.Q_Relatorio, relatorioSql(), filters);
-    report.Q_Relatorio.last(); // every main row read, so only the footers' queries run later
+    report.Q_Relatorio.last();
     report.Q_Relatorio.first();
     {
         testsupport::FailingConnection lost(base.session().sqlite());
