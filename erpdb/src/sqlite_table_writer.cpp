@@ -85,7 +85,7 @@ public:
             t.insert->bind(static_cast<int>(i) + 1, values[i]);
         const int rc = sqlite3_step(t.insert->handle());
         if (rc != SQLITE_DONE) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(c_));
+            const QString message = sql::errorText(c_);
             t.insert->reset();
             throw RowError(message, t.table, t.rows);
         }

@@ -19,9 +19,12 @@ QString describe(sqlite3* connection, const QString& message) {
 
 } // namespace
 
+QString errorText(sqlite3* connection) {
+    return describe(connection, QString::fromUtf8(sqlite3_errmsg(connection)));
+}
+
 void fail(sqlite3* connection, const QString& context) {
-    throw core::Error(QStringLiteral("%1: %2").arg(
-        context, describe(connection, QString::fromUtf8(sqlite3_errmsg(connection)))));
+    throw core::Error(QStringLiteral("%1: %2").arg(context, errorText(connection)));
 }
 
 void exec(sqlite3* connection, const QString& sql) {

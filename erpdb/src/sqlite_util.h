@@ -9,6 +9,8 @@
 
 namespace erpdb::sql {
 
+/// The connection's last error in the user's words (a full disk says so as the system does).
+QString errorText(sqlite3* connection);
 [[noreturn]] void fail(sqlite3* connection, const QString& context);
 
 /// Runs statements that return no rows.
