@@ -22,12 +22,14 @@ work=$(mktemp -d)
 name="erp_load_$$"
 cleanup() {
   dropdb --if-exists "$name" 2>/dev/null || true
+  psql -q -d postgres -c "DROP ROLE IF EXISTS \"VAREK_USER@$name\"" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# Its own login: logins belong to the whole server, which other test runs may share.
 export QT_QPA_PLATFORM=offscreen VAREK_ROLE_PASSWORD=LOADROLE1 VAREK_DB_PASSWORD=load-login \
-  VAREK_DB_USER=VAREK
+  VAREK_DB_USER=LOADTEST
 period=(--from 01/01/2026 --to 31/01/2026)
 createdb "$name"
 server="postgresql:///$name"
