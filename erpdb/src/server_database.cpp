@@ -10,6 +10,7 @@
 #include "platform/db/session.h"
 #include "server_schema.h"
 
+#include <QThread>
 #include <libpq-fe.h>
 
 namespace erpdb {
@@ -161,12 +162,31 @@ void setServerUser(db::Connection& admin, const QString& userName, const QString
     const QString quotedName = pg::identifier(name);
     const QString literal =
         QLatin1Char('\'') + QString(hashed).remove(QLatin1Char('\'')) + QLatin1Char('\'');
-    pg::execute(admin, QStringLiteral("DO $erpdb$ BEGIN\n"
-                                      "  CREATE ROLE %1 LOGIN NOINHERIT PASSWORD %2;\n"
-                                      "EXCEPTION WHEN duplicate_object OR unique_violation THEN\n"
-                                      "  ALTER ROLE %1 LOGIN NOINHERIT PASSWORD %2;\n"
-                                      "END $erpdb$")
-                           .arg(quotedName, literal));
+    const QString upsert =
+        QStringLiteral("DO $erpdb$ BEGIN\n"
+                       "  CREATE ROLE %1 LOGIN NOINHERIT PASSWORD %2;\n"
+                       "EXCEPTION WHEN duplicate_object OR unique_violation THEN\n"
+                       "  ALTER ROLE %1 LOGIN NOINHERIT PASSWORD %2;\n"
+                       "END $erpdb$")
+            .arg(quotedName, literal);
+    // Two sessions changing the same login at once: the later one fails with "tuple
+    // concurrently updated" and succeeds when tried again (after a savepoint inside a
+    // transaction, which the failure would otherwise abort).
+    const bool inTransaction = PQtransactionStatus(admin.postgres()) == PQTRANS_INTRANS;
+    for (int attempt = 1;; ++attempt) {
+        if (inTransaction)
+            pg::execute(admin, QStringLiteral("SAVEPOINT erpdb_account"));
+        try {
+            pg::execute(admin, upsert);
+            break;
+        } catch (const db::DatabaseError& e) {
+            if (attempt == 5 || !e.message().contains(QLatin1String("concurrently updated")))
+                throw;
+            if (inTransaction)
+                pg::execute(admin, QStringLiteral("ROLLBACK TO SAVEPOINT erpdb_account"));
+            QThread::msleep(20UL * static_cast<unsigned long>(attempt));
+        }
+    }
     pg::execute(admin,
                 QStringLiteral("GRANT %1 TO %2").arg(pg::identifier(role), pg::identifier(name)));
 }
