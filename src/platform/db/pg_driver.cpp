@@ -1,8 +1,8 @@
 #include "pg_driver.h"
 
+#include "column_value.h"
 #include "context.h"
 #include "errors.h"
-#include "oracle_number.h"
 #include "pg_connect.h"
 #include "pg_error.h"
 #include "printer.h"
@@ -177,25 +177,11 @@ public:
         const QString text = QString::fromUtf8(raw, length);
         const QChar decimal = state_.decimalCharacter();
         if (isNumberOid(oid)) {
-            const double number = text.toDouble();
-            if (type == FieldType::String)
-                return core::Variant(detail::numberText(number, decimal));
-            return core::Variant(number);
+            return detail::numberValue(text.toDouble(), type, decimal);
         }
         if (oid == kBool)
             return core::Variant(text == u"t" ? 1.0 : 0.0);
-        if (type == FieldType::DateTime) {
-            try {
-                return core::Variant(core::DateTime::fromIso(text));
-            } catch (const core::ConversionError&) {
-                return core::Variant(text);
-            }
-        }
-        if (type == FieldType::Float) {
-            if (const auto n = detail::parseNumber(text, decimal))
-                return core::Variant(*n);
-        }
-        return core::Variant(text);
+        return detail::textValue(text, type, decimal);
     }
 
     int rowsAffected() const override {

@@ -1,8 +1,8 @@
 #include "sqlite_driver.h"
 
+#include "column_value.h"
 #include "context.h"
 #include "errors.h"
-#include "oracle_number.h"
 #include "platform/core/file_access.h"
 #include "session_state.h"
 #include "sqlite_error.h"
@@ -101,26 +101,12 @@ public:
         }
         const QChar decimal = sessionState(db_).decimalCharacter();
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            const double number = sqlite3_column_double(stmt_, column);
-            if (type == FieldType::String)
-                return core::Variant(detail::numberText(number, decimal));
-            return core::Variant(number);
+            return detail::numberValue(sqlite3_column_double(stmt_, column), type, decimal);
         }
         const QString text =
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
                               sqlite3_column_bytes(stmt_, column));
-        if (type == FieldType::DateTime) {
-            try {
-                return core::Variant(core::DateTime::fromIso(text));
-            } catch (const core::ConversionError&) {
-                return core::Variant(text);
-            }
-        }
-        if (type == FieldType::Float) {
-            if (const auto n = detail::parseNumber(text, decimal))
-                return core::Variant(*n);
-        }
-        return core::Variant(text);
+        return detail::textValue(text, type, decimal);
     }
 
     int rowsAffected() const override {
