@@ -26,8 +26,7 @@ constexpr char16_t kEnter = 13;
 
 TF_Print_Form5::TF_Print_Form5(QWidget* parent, lang::Dispatcher* languages)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      PrintDialog1(std::make_unique<QPrinter>()) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("F_Print_Form5"));
     BuildLayout();
     AddTranslations();
@@ -124,6 +123,8 @@ void TF_Print_Form5::ToolButton6Click(QObject*) {
 }
 
 void TF_Print_Form5::B_ConfiguraClick(QObject*) {
+    if (!PrintDialog1)
+        PrintDialog1 = std::make_unique<QPrinter>();
     core::ui::printDialog(*PrintDialog1);
 }
 

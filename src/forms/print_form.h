@@ -94,6 +94,8 @@ public:
                                 const QString& title = {}) const;
 
     // Components.
+    /// Made on the first B_ConfiguraClick: a printer loads the print system (the CUPS
+    /// plug-in asks the server for its destinations), which a batch run never needs.
     std::unique_ptr<QPrinter> PrintDialog1;
     QWidget* Panel_ToolBar;
     QWidget* Panel_TopToolBar;

@@ -6,6 +6,7 @@
 #include "platform/lang/dispatcher.h"
 #include "print_form_fixture.h"
 
+#include <QPrinter>
 #include <QSignalSpy>
 
 namespace {
@@ -203,4 +204,18 @@ TEST_F(PrintFormTest, SairClosesAndEscDoesNot) {
     EXPECT_TRUE(window.isVisible());
     QTest::mouseClick(window.B_Sair, Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PrintFormTest, PrinterSetUpKeepsItsChoicesBetweenCalls) {
+    QStringList seen;
+    core::ui::Responders responders;
+    responders.printDialog = [&](QPrinter& printer) {
+        seen << printer.outputFileName();
+        printer.setOutputFileName(QStringLiteral("chosen.pdf"));
+        return true;
+    };
+    core::ui::ScopedResponders scoped(responders);
+    window.B_ConfiguraClick(&window);
+    window.B_ConfiguraClick(&window);
+    EXPECT_EQ(seen, QStringList({QString(), QStringLiteral("chosen.pdf")}));
 }
