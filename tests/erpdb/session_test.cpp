@@ -164,6 +164,14 @@ public:
             },
             this);
     }
+    // The connection outlives the trace: its later messages go nowhere.
+    ~BackendTrace() {
+        if (server_)
+            PQsetNoticeReceiver(
+                server_, [](void*, const PGresult*) {}, nullptr);
+    }
+    BackendTrace(const BackendTrace&) = delete;
+    BackendTrace& operator=(const BackendTrace&) = delete;
 
     /// Everything seen so far, with the server's current statement of the connection.
     QStringList texts() const {
