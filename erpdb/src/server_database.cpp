@@ -130,13 +130,15 @@ void createServerDatabase(const QString& conninfo, const CreateOptions& options)
         .replace(QStringLiteral("@CRYPTO@"), cryptoSchema(c));
     pg::execute(c, objects);
     pg::execute(c, server::errorFunctionSql(pg::identifier(role)));
-    // SET ROLE carries the role's password in its text, and the server logs the text of a
-    // failing statement: not for this database. Only a superuser may change that setting.
+    // SET ROLE binds the role's password, and a server that logs statements (all, slow or
+    // failing ones) logs their bound values too: not for this database, whose statement texts
+    // stay in the log. Only a superuser may change these settings.
     if (pg::query(c, QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = "
                                     "current_user"))
             .front()
             .front() == QLatin1String("t"))
-        pg::execute(c, QStringLiteral("ALTER DATABASE %1 SET log_min_error_statement = panic")
+        pg::execute(c, QStringLiteral("ALTER DATABASE %1 SET log_parameter_max_length = 0; "
+                                      "ALTER DATABASE %1 SET log_parameter_max_length_on_error = 0")
                            .arg(pg::identifier(database)));
     setServerSetting(c, QStringLiteral("server_role"), role);
     setServerSetting(c, QString::fromLatin1(kClockOffsetSetting), QStringLiteral("0"));

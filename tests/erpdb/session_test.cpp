@@ -7,10 +7,12 @@
 #include "platform/db/session_state.h"
 #include "sql_helpers.h"
 #include "support/erpdb_fixture.h"
+#include "support/statement_recorder.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <memory>
 
 namespace erpdb::test {
 namespace {
@@ -124,8 +126,9 @@ TEST(SessionOnServer, TheRolesPasswordHashIsUnreadableEvenWithTheRole) {
     PQclear(r);
 }
 
-// SET ROLE carries the role's password: a failing one must not put it in the server's log.
-TEST(SessionOnServer, FailingStatementsAreNotLogged) {
+// SET ROLE binds the role's password, and the server logs bound values with the statements
+// it logs (all, slow or failing ones): not for an ERP database.
+TEST(SessionOnServer, BoundValuesAreNotLogged) {
     ErpDatabase erp(Backend::PostgreSql);
     if (!erp.serverUnavailable().isEmpty()) {
         if (testpg::serverRequired())
@@ -133,10 +136,98 @@ TEST(SessionOnServer, FailingStatementsAreNotLogged) {
         GTEST_SKIP() << "no PostgreSQL server: " << erp.serverUnavailable().toStdString();
     }
     auto connection = erp.connect(QString(), false);
-    PGresult* r = PQexec(connection->postgres(), "SHOW log_min_error_statement");
-    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
-    EXPECT_STREQ(PQgetvalue(r, 0, 0), "panic");
-    PQclear(r);
+    for (const char* setting : {"log_parameter_max_length", "log_parameter_max_length_on_error"}) {
+        PGresult* r = PQexec(connection->postgres(), (QByteArray("SHOW ") + setting).constData());
+        ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+        EXPECT_STREQ(PQgetvalue(r, 0, 0), "0") << setting;
+        PQclear(r);
+    }
+}
+
+// What a connection's backend is given to run and what it logs: SQLite's trace of the file's
+// statements; the server's log messages (log_statement = all, sent to this client as well)
+// and its activity view.
+class BackendTrace {
+public:
+    BackendTrace(ErpDatabase& erp, db::Connection& connection) : erp_(erp) {
+        if (erp.backend() == Backend::Sqlite) {
+            file_ = std::make_unique<testsupport::StatementRecorder>(connection.sqlite());
+            return;
+        }
+        server_ = connection.postgres();
+        PQclear(PQexec(server_, "SET client_min_messages = log"));
+        PQsetNoticeReceiver(
+            server_,
+            [](void* self, const PGresult* message) {
+                static_cast<BackendTrace*>(self)->logged_
+                    << QString::fromUtf8(PQresultErrorMessage(message));
+            },
+            this);
+    }
+    // The connection outlives the trace: its later messages go nowhere.
+    ~BackendTrace() {
+        if (server_)
+            PQsetNoticeReceiver(
+                server_, [](void*, const PGresult*) {}, nullptr);
+    }
+    BackendTrace(const BackendTrace&) = delete;
+    BackendTrace& operator=(const BackendTrace&) = delete;
+
+    /// Everything seen so far, with the server's current statement of the connection.
+    QStringList texts() const {
+        if (file_)
+            return file_->statements();
+        QStringList seen = logged_;
+        PGresult* r =
+            PQexec(erp_.serverAdmin()->postgres(),
+                   QByteArray("SELECT query FROM pg_catalog.pg_stat_activity WHERE pid = ") +
+                       QByteArray::number(PQbackendPID(server_)));
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+            seen << QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return seen;
+    }
+
+private:
+    ErpDatabase& erp_;
+    std::unique_ptr<testsupport::StatementRecorder> file_;
+    pg_conn* server_ = nullptr;
+    QStringList logged_;
+};
+
+// The role's password is a bound value of the statement SET ROLE becomes: neither its text
+// nor what the backend runs, shows or logs holds it, and the password is still checked.
+TEST_P(Session, SetRolePasswordStaysOutOfEveryStatementText) {
+    if (GetParam() == Backend::PostgreSql)
+        erp().exec(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'")
+                       .arg(erp().path().section(u'=', 1)));
+    auto connection = erp().connect(QString(), false);
+    db::Connection& c = *connection;
+    const QString wrong = QStringLiteral("WRONGROLEPW7F3A9C");
+    const QString right = erp().rolePassword();
+    const QString setRole = QStringLiteral("SET ROLE VAREK_USER IDENTIFIED BY ");
+    for (const QString& password : {wrong, right}) {
+        const db::Translation translation = c.driver().translate(setRole + password, {});
+        ASSERT_EQ(translation.statements.size(), 1u);
+        EXPECT_FALSE(translation.statements[0].sql.contains(password))
+            << translation.statements[0].sql.toStdString();
+        EXPECT_EQ(translation.statements[0].boundTexts, QStringList{password});
+    }
+
+    BackendTrace trace(erp(), c);
+    EXPECT_EQ(error(c, setRole + wrong),
+              QStringLiteral("ORA-01979: missing or invalid password for role 'VAREK_USER'"));
+    const QStringList afterWrong = trace.texts();
+    EXPECT_EQ(error(c, setRole + right), QString());
+    EXPECT_EQ(text(c, QStringLiteral("SELECT COUNT(*) FROM VAREK_FIS.EMPRESA")),
+              QStringLiteral("0"));
+    const QStringList seen = afterWrong + trace.texts();
+    EXPECT_GE(seen.filter(QStringLiteral("ORA_SET_ROLE"), Qt::CaseInsensitive).size(), 2)
+        << seen.join(u'\n').toStdString();
+    for (const QString& statement : seen) {
+        EXPECT_FALSE(statement.contains(wrong)) << statement.toStdString();
+        EXPECT_FALSE(statement.contains(right)) << statement.toStdString();
+    }
 }
 
 TEST_P(Session, CurrentCompanyAndNlsSettingsArePackageStateOfTheSession) {

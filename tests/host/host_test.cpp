@@ -264,8 +264,16 @@ TEST(HostSession, TheDemoKeepsItsOwnSecretsAndAGivenDatabaseTakesTheEnvironments
         qunsetenv(name);
 }
 
-TEST(HostSession, PreparesTheSessionAndStagesParametersWithoutThePassword) {
-    ErpFixture erp;
+// The session erp-host prepares, on both backends with the same results. The demo database
+// and the file's mode are the file's alone.
+class HostSessionOn : public ::testing::TestWithParam<testpg::Backend> {
+protected:
+    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp); }
+
+    ErpFixture erp{GetParam()};
+};
+
+TEST_P(HostSessionOn, PreparesTheSessionAndStagesParametersWithoutThePassword) {
     host::HostSession session({erp.settings(), 3, 2});
     db::Database reader;
     reader.setDatabaseName(QStringLiteral("Reader"));
@@ -286,8 +294,7 @@ TEST(HostSession, PreparesTheSessionAndStagesParametersWithoutThePassword) {
     EXPECT_EQ(query.field(0).asInteger(), 2);
 }
 
-TEST(HostSession, RefusesAMissingDatabaseOrAnUnsafeRolePassword) {
-    ErpFixture erp;
+TEST_P(HostSessionOn, RefusesAMissingDatabaseOrAnUnsafeRolePassword) {
     frame::DeploymentSettings missing = erp.settings();
     missing.serverName = erp.path() + QStringLiteral(".none");
     EXPECT_THROW(host::HostSession({missing, 1, 1}), core::Error);
@@ -301,8 +308,7 @@ TEST(HostSession, RefusesAMissingDatabaseOrAnUnsafeRolePassword) {
     }
 }
 
-TEST(HostSession, RefusesAServerNameThatCarriesAPassword) {
-    ErpFixture erp;
+TEST_P(HostSessionOn, RefusesAServerNameThatCarriesAPassword) {
     for (const char* name : {"postgresql://varek:s3cret@127.0.0.1:1/erp",
                              "host=127.0.0.1 port=1 dbname=erp password=s3cret"}) {
         frame::DeploymentSettings settings = erp.settings();
@@ -316,6 +322,8 @@ TEST(HostSession, RefusesAServerNameThatCarriesAPassword) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, HostSessionOn, testpg::backends(), testpg::backendName);
 
 TEST(HostPlugin, NamesTheMissingFileOrEntryPoint) {
     try {
@@ -334,10 +342,17 @@ TEST(HostPlugin, NamesTheMissingFileOrEntryPoint) {
     }
 }
 
-TEST(ErpHost, ExitsWithAClearMessageWhenSomethingIsMissing) {
-    ErpFixture erp;
-    const QProcessEnvironment environment = hosttest::hostEnvironment(
-        QString::fromLatin1(ErpFixture::kPassword), QString::fromLatin1(ErpFixture::kRolePassword));
+// erp-host given a database with --db, on both backends.
+class ErpHostOn : public ::testing::TestWithParam<testpg::Backend> {
+protected:
+    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp); }
+
+    ErpFixture erp{GetParam()};
+};
+
+TEST_P(ErpHostOn, ExitsWithAClearMessageWhenSomethingIsMissing) {
+    const QProcessEnvironment environment =
+        hosttest::hostEnvironment(erp.password(), QString::fromLatin1(ErpFixture::kRolePassword));
     const struct {
         QStringList arguments;
         const char* says;
@@ -356,13 +371,15 @@ TEST(ErpHost, ExitsWithAClearMessageWhenSomethingIsMissing) {
         // --plugin is erp-host's option alone: Qt does not read it as a platform plug-in.
         EXPECT_FALSE(outcome.err.contains(QLatin1String("No such plugin")))
             << qPrintable(outcome.err);
-        EXPECT_FALSE(outcome.err.contains(QLatin1String(ErpFixture::kPassword)));
+        EXPECT_FALSE(outcome.err.contains(erp.password()));
         EXPECT_FALSE(outcome.err.contains(QLatin1String(ErpFixture::kRolePassword)));
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, ErpHostOn, testpg::backends(), testpg::backendName);
+
 // A database given with --db opens with the account VAREK when no login is named, and a file
-// that other users can read brings one warning.
+// that other users can read brings one warning. The file's mode: the file alone.
 TEST(ErpHost, AGivenDatabaseDefaultsToVarekAndWarnsWhenOthersCanReadIt) {
     ErpFixture erp;
     const QProcessEnvironment environment = hosttest::hostEnvironment(

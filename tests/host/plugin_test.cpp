@@ -33,7 +33,17 @@ const core::DateTime kLocalNow = core::DateTime::fromDateTime(2026, 1, 15, 12, 0
 
 // SYSDATE of every connection: the fixed local time plus the ERP database's clock offset as
 // the connection opens, so that the offsets at the 0.125-day boundary are exact.
-void installFixedServerClock() {
+void installFixedServerClock(const ErpFixture& erp) {
+    if (erp.backend() == testpg::Backend::PostgreSql) {
+        // The server's function in the fixture's own database, over the offset the connection
+        // read as it opened.
+        erp.exec(QStringLiteral("CREATE OR REPLACE FUNCTION ora.ora_sysdate() RETURNS timestamp "
+                                "LANGUAGE sql STABLE AS $$ SELECT timestamp '%1' + "
+                                "coalesce(nullif(current_setting('varek.clock_offset_seconds', "
+                                "true), '')::numeric, 0) * interval '1 second' $$")
+                     .arg(kLocalNow.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        return;
+    }
     static const bool installed = [] {
         db::addConnectionHook([](sqlite3* connection, const db::ConnectParams& params) {
             sqlite3* file = nullptr;
@@ -90,12 +100,13 @@ public slots:
     void record(int language) { languages << language; }
 };
 
-class Plugin : public ::testing::Test {
+// The plug-in over the host's session on both backends, with the same results.
+class Plugin : public ::testing::TestWithParam<testpg::Backend> {
 protected:
     Plugin()
-        : server_(DeploymentSettings::kServerNameVar, erp_.path().toLocal8Bit()),
+        : erp_(GetParam()), server_(DeploymentSettings::kServerNameVar, erp_.path().toLocal8Bit()),
           user_(DeploymentSettings::kUserNameVar, ErpFixture::kUser),
-          password_(DeploymentSettings::kPasswordVar, ErpFixture::kPassword),
+          password_(DeploymentSettings::kPasswordVar, erp_.password().toLocal8Bit()),
           role_(DeploymentSettings::kRolePasswordVar, ErpFixture::kRolePassword),
           responders_([this] {
               core::ui::Responders responders;
@@ -104,8 +115,11 @@ protected:
                   return core::ui::Ok;
               };
               return responders;
-          }()) {
-        installFixedServerClock();
+          }()) {}
+
+    void SetUp() override {
+        VAREK_ERP_FIXTURE_OR_SKIP(erp_);
+        installFixedServerClock(erp_);
         hostDatabase_.setDatabaseName(QStringLiteral("Host_Base"));
         connectHost();
     }
@@ -196,7 +210,7 @@ protected:
     void (*libExit_)() = nullptr;
 };
 
-TEST_F(Plugin, LoadCreatesTheLongLivedObjectsAndUnloadFreesThemInOrder) {
+TEST_P(Plugin, LoadCreatesTheLongLivedObjectsAndUnloadFreesThemInOrder) {
     core::formatSettings().shortDateFormat = QStringLiteral("mm/dd/yy");
     load();
     EXPECT_EQ(core::formatSettings().shortDateFormat, QStringLiteral("dd/mm/yyyy"));
@@ -244,7 +258,7 @@ TEST_F(Plugin, LoadCreatesTheLongLivedObjectsAndUnloadFreesThemInOrder) {
     run(QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(1); END;"));
 }
 
-TEST_F(Plugin, ModalReportChecksTheServerClockStrictly) {
+TEST_P(Plugin, ModalReportChecksTheServerClockStrictly) {
     const QString warning =
         QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
     const struct {
@@ -289,7 +303,7 @@ TEST_F(Plugin, ModalReportChecksTheServerClockStrictly) {
     }
 }
 
-TEST_F(Plugin, DBSyncTakesTheLanguageAndParametersTheHostStaged) {
+TEST_P(Plugin, DBSyncTakesTheLanguageAndParametersTheHostStaged) {
     load();
     ASSERT_NE(pluginDatabase(), nullptr);
     QObject* dispatcher =
@@ -323,7 +337,7 @@ TEST_F(Plugin, DBSyncTakesTheLanguageAndParametersTheHostStaged) {
     EXPECT_EQ(staged.field(0).asInteger(), 0);
 }
 
-TEST_F(Plugin, DBSyncWithGarbageParametersKeepsTheDefaultsAndRunsNone) {
+TEST_P(Plugin, DBSyncWithGarbageParametersKeepsTheDefaultsAndRunsNone) {
     load();
     QObject* dispatcher =
         pluginDatabase()->parent()->findChild<QObject*>(QStringLiteral("siLangDispatcher_Main"));
@@ -375,7 +389,7 @@ TEST_F(Plugin, DBSyncWithGarbageParametersKeepsTheDefaultsAndRunsNone) {
     }
 }
 
-TEST_F(Plugin, QueryBeforeDBSyncConnectsByItselfThenRunsOnTheHostSession) {
+TEST_P(Plugin, QueryBeforeDBSyncConnectsByItselfThenRunsOnTheHostSession) {
     load();
     frametest::statementLog().clear();
     db::Query query;
@@ -389,9 +403,9 @@ TEST_F(Plugin, QueryBeforeDBSyncConnectsByItselfThenRunsOnTheHostSession) {
 
     QStringList afterConnect;
     for (const auto& [connection, text] : frametest::statementLog()) {
-        EXPECT_NE(connection, host_->sqlite());
+        EXPECT_NE(connection, frametest::logHandle(*host_));
         for (const char* call : {"ORA_SET_ROLE", "SET_NLS_PARAMETERS", "SET_EMPRESA"}) {
-            if (text.contains(QLatin1String(call)))
+            if (text.contains(QLatin1String(call), Qt::CaseInsensitive))
                 afterConnect << QString::fromLatin1(call);
         }
     }
@@ -405,12 +419,12 @@ TEST_F(Plugin, QueryBeforeDBSyncConnectsByItselfThenRunsOnTheHostSession) {
     EXPECT_EQ(query.field(0).asInteger(), 2);
     ASSERT_FALSE(frametest::statementLog().empty());
     for (const auto& [connection, text] : frametest::statementLog()) {
-        EXPECT_EQ(connection, host_->sqlite()) << qPrintable(text);
-        EXPECT_FALSE(text.contains(QLatin1String("ORA_SET_ROLE")));
+        EXPECT_EQ(connection, frametest::logHandle(*host_)) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QLatin1String("ORA_SET_ROLE"), Qt::CaseInsensitive));
     }
 }
 
-TEST_F(Plugin, DBSyncRefusesAHandleOfAnotherSession) {
+TEST_P(Plugin, DBSyncRefusesAHandleOfAnotherSession) {
     load();
     db::Session other(QStringLiteral("Other"));
     const std::unique_ptr<db::Connection> foreign =
@@ -418,12 +432,14 @@ TEST_F(Plugin, DBSyncRefusesAHandleOfAnotherSession) {
     EXPECT_THROW(dbSync_(nullptr, foreign.get(), nullptr), db::DatabaseError);
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, Plugin, testpg::backends(), testpg::backendName);
+
 } // namespace
 
 #include "plugin_test.moc"
 
 // The host of this test installs no translations: Qt's own texts follow the plug-in alone.
-TEST_F(Plugin, QtsOwnTextsFollowTheStagedLanguageUntilLibExit) {
+TEST_P(Plugin, QtsOwnTextsFollowTheStagedLanguageUntilLibExit) {
     const auto undo = [] {
         return QCoreApplication::translate("QLineEdit", "&Undo");
     };

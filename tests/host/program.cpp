@@ -26,6 +26,9 @@ QProcessEnvironment hostEnvironment(const QString& loginPassword, const QString&
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("VAREK_DB_PASSWORD"), loginPassword);
     environment.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), rolePassword);
+    // A server is reached as the account, never as the test server's administrator.
+    for (const char* name : {"PGUSER", "PGPASSWORD", "PGPASSFILE", "PGDATABASE", "PGSERVICE"})
+        environment.remove(QString::fromLatin1(name));
     return environment;
 }
 

@@ -22,8 +22,8 @@ Outcome
 runProgram(const QString& program, const QStringList& arguments,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
-/// The environment erp-host runs with against a test database: the off-screen platform and
-/// the given login and role passwords.
+/// The environment erp-host runs with against a test database: the off-screen platform, the
+/// given login and role passwords, and none of the PG* administrator's login.
 QProcessEnvironment hostEnvironment(const QString& loginPassword, const QString& rolePassword);
 
 } // namespace hosttest

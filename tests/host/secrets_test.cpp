@@ -18,20 +18,27 @@ using frametest::ErpFixture;
 const QString kWrongLogin = QStringLiteral("wrong-login-51c0de");
 const QString kWrongRole = QStringLiteral("WRONGROLE51C0DE");
 
-QStringList secrets() {
-    return {QString::fromLatin1(ErpFixture::kPassword),
-            QString::fromLatin1(ErpFixture::kRolePassword), kWrongLogin, kWrongRole};
-}
+// On both backends: a server's refusal must not show a password either.
+class Secrets : public ::testing::TestWithParam<testpg::Backend> {
+protected:
+    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp); }
 
-TEST(Secrets, ErpHostWithWrongCredentialsPrintsNoPassword) {
-    ErpFixture erp;
+    QStringList secrets() const {
+        return {erp.password(), QString::fromLatin1(ErpFixture::kRolePassword), kWrongLogin,
+                kWrongRole};
+    }
+
+    ErpFixture erp{GetParam()};
+};
+
+TEST_P(Secrets, ErpHostWithWrongCredentialsPrintsNoPassword) {
     const struct {
         QString login;
         QString role;
         const char* says;
     } cases[] = {
         {kWrongLogin, QString::fromLatin1(ErpFixture::kRolePassword), "ORA-01017"},
-        {QString::fromLatin1(ErpFixture::kPassword), kWrongRole, "ORA-01979"},
+        {erp.password(), kWrongRole, "ORA-01979"},
         {kWrongLogin, kWrongRole, "ORA-01017"},
     };
     for (const auto& c : cases) {
@@ -47,14 +54,13 @@ TEST(Secrets, ErpHostWithWrongCredentialsPrintsNoPassword) {
     }
 }
 
-TEST(Secrets, ThePluginsOwnConnectionWithWrongCredentialsShowsNoPassword) {
-    ErpFixture erp;
+TEST_P(Secrets, ThePluginsOwnConnectionWithWrongCredentialsShowsNoPassword) {
     const struct {
         QString login;
         QString role;
     } cases[] = {
         {kWrongLogin, QString::fromLatin1(ErpFixture::kRolePassword)},
-        {QString::fromLatin1(ErpFixture::kPassword), kWrongRole},
+        {erp.password(), kWrongRole},
     };
     for (const auto& c : cases) {
         QTemporaryFile captured;
@@ -90,5 +96,7 @@ TEST(Secrets, ThePluginsOwnConnectionWithWrongCredentialsShowsNoPassword) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Secrets, testpg::backends(), testpg::backendName);
 
 } // namespace

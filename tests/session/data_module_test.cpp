@@ -27,6 +27,15 @@ QStringList paramsWith(const ErpFixture& erp, const QString& defaultCompanyLine)
     return lines;
 }
 
+// The cases where the database matters run on both backends; those about the translation file
+// beside the program run on the file alone (DataModuleOnFile).
+class DataModule : public ::testing::TestWithParam<testpg::Backend> {
+protected:
+    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp); }
+
+    ErpFixture erp{GetParam()};
+};
+
 void openProbe() {
     db::Query probe;
     probe.setDatabaseName(QStringLiteral("data_base"));
@@ -34,8 +43,7 @@ void openProbe() {
     probe.open();
 }
 
-TEST(DataModule, ComponentsCarryTheirDesignTimeSettings) {
-    ErpFixture erp;
+TEST_P(DataModule, ComponentsCarryTheirDesignTimeSettings) {
     TDataModule_Library module(erp.settings());
     EXPECT_EQ(module.objectName(), QStringLiteral("DataModule_Library"));
     EXPECT_EQ(module.Database1->databaseName(), QStringLiteral("Data_Base"));
@@ -51,8 +59,7 @@ TEST(DataModule, ComponentsCarryTheirDesignTimeSettings) {
     EXPECT_EQ(module.siLangDispatcher_Main->activeLanguage(), 1);
 }
 
-TEST(DataModule, AfterConnectReadsDefaultCompanyAsANumber) {
-    ErpFixture erp;
+TEST_P(DataModule, AfterConnectReadsDefaultCompanyAsANumber) {
     const struct {
         const char* line;
         int company;
@@ -71,8 +78,7 @@ TEST(DataModule, AfterConnectReadsDefaultCompanyAsANumber) {
     }
 }
 
-TEST(DataModule, AfterConnectRunsItsThreeStatementsOnceInOrder) {
-    ErpFixture erp;
+TEST_P(DataModule, AfterConnectRunsItsThreeStatementsOnceInOrder) {
     TDataModule_Library module(erp.settings());
     frametest::statementLog().clear();
     openProbe();
@@ -80,16 +86,18 @@ TEST(DataModule, AfterConnectRunsItsThreeStatementsOnceInOrder) {
     QStringList sequence;
     for (const auto& [connection, text] : frametest::statementLog()) {
         for (const char* call : {"ORA_SET_ROLE", "SET_NLS_PARAMETERS", "SET_EMPRESA"}) {
-            if (text.contains(QLatin1String(call)))
+            if (text.contains(QLatin1String(call), Qt::CaseInsensitive))
                 sequence << QString::fromLatin1(call);
         }
     }
     EXPECT_EQ(sequence, QStringList({"ORA_SET_ROLE", "SET_NLS_PARAMETERS", "SET_EMPRESA"}));
+    // The role's password is bound: the text the backend runs (and a server logs) lacks it.
+    for (const QString& text : frametest::loggedStatements(QStringLiteral("ORA_SET_ROLE")))
+        EXPECT_FALSE(text.contains(QLatin1String(ErpFixture::kRolePassword))) << qPrintable(text);
     EXPECT_EQ(module.Database1->state(), db::Database::State::Own);
 }
 
-TEST(DataModule, RolePasswordThatIsNotAnIdentifierNeverReachesTheDatabase) {
-    ErpFixture erp;
+TEST_P(DataModule, RolePasswordThatIsNotAnIdentifierNeverReachesTheDatabase) {
     frame::DeploymentSettings settings = erp.settings();
     settings.rolePassword = QStringLiteral("X IDENTIFIED BY Y; --");
     TDataModule_Library module(settings);
@@ -103,15 +111,14 @@ TEST(DataModule, RolePasswordThatIsNotAnIdentifierNeverReachesTheDatabase) {
     EXPECT_TRUE(frametest::loggedStatements(QStringLiteral("ORA_SET_ROLE")).isEmpty());
 }
 
-TEST(DataModule, SetEmpresaChangesTheSessionsCompany) {
-    ErpFixture erp;
+TEST_P(DataModule, SetEmpresaChangesTheSessionsCompany) {
     TDataModule_Library module(erp.settings());
     module.SetEmpresa(2);
     EXPECT_EQ(frame::EmpresaAtual().toInt(), 2);
 }
 
 // One test for every state of the file: the cases share the file's place beside the program.
-TEST(DataModule, TranslationFileIsOptionalAndAnInvalidOneIsReported) {
+TEST(DataModuleOnFile, TranslationFileIsOptionalAndAnInvalidOneIsReported) {
     const QString fileName = TDataModule_Library::translationFile();
     ASSERT_EQ(QFileInfo(fileName).absolutePath(), QCoreApplication::applicationDirPath());
     QFile::remove(fileName);
@@ -160,7 +167,7 @@ TEST(DataModule, TranslationFileIsOptionalAndAnInvalidOneIsReported) {
 
 // A translation file of binary garbage: one error naming it, the built-in texts, and the
 // module goes on working.
-TEST(DataModule, BinaryTranslationFileIsReportedOnceAndTheModuleWorks) {
+TEST(DataModuleOnFile, BinaryTranslationFileIsReportedOnceAndTheModuleWorks) {
     const QString fileName = TDataModule_Library::translationFile();
     ErpFixture erp;
     QList<core::ui::MessageRequest> shown;
@@ -192,5 +199,7 @@ TEST(DataModule, BinaryTranslationFileIsReportedOnceAndTheModuleWorks) {
     }
     QFile::remove(fileName);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataModule, testpg::backends(), testpg::backendName);
 
 } // namespace

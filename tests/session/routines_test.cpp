@@ -14,10 +14,11 @@ namespace {
 using frame::TDataModule_Library;
 using frametest::ErpFixture;
 
-class Routines : public ::testing::Test {
+class Routines : public ::testing::TestWithParam<testpg::Backend> {
 protected:
     Routines()
-        : pt_(core::FormatSettings::brazilian()), module_(erp_.settings()), responders_([this] {
+        : erp_(GetParam()), pt_(core::FormatSettings::brazilian()), module_(erp_.settings()),
+          responders_([this] {
               core::ui::Responders responders;
               responders.message = [this](const core::ui::MessageRequest& request) {
                   shown_ << request.text;
@@ -25,6 +26,8 @@ protected:
               };
               return responders;
           }()) {}
+
+    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp_); }
 
     QString stagedRows(int chave) {
         db::Query query;
@@ -60,7 +63,7 @@ protected:
     core::ui::ScopedResponders responders_;
 };
 
-TEST_F(Routines, RetornaCampoReadsOneColumnByKeyOrNull) {
+TEST_P(Routines, RetornaCampoReadsOneColumnByKeyOrNull) {
     const auto name = [](const QString& condition, const core::Variant& key) {
         return frame::RetornaCampo(QStringLiteral("VAREK_FIS.EMPRESA"),
                                    QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"),
@@ -77,26 +80,26 @@ TEST_F(Routines, RetornaCampoReadsOneColumnByKeyOrNull) {
                     .isNull());
 }
 
-TEST_F(Routines, DataHoraServidorFollowsTheServerClock) {
+TEST_P(Routines, DataHoraServidorFollowsTheServerClock) {
     erp_.setClockOffset(2 * 3600);
     module_.Database1->close();
     const double hours = (frame::DataHoraServidor().days() - core::DateTime::now().days()) * 24.0;
     EXPECT_NEAR(hours, 2.0, 0.01);
 }
 
-TEST_F(Routines, NomeEmpresaPorCodigo) {
+TEST_P(Routines, NomeEmpresaPorCodigo) {
     EXPECT_EQ(frame::NomeEmpresaPorCodigo(1), QStringLiteral("AÇÚCAR E CAFÉ DO VALE LTDA"));
     EXPECT_EQ(frame::NomeEmpresaPorCodigo(42), QString());
 }
 
-TEST_F(Routines, NomeEmpresaPorCodigoOfZeroOrLessRunsNoQuery) {
+TEST_P(Routines, NomeEmpresaPorCodigoOfZeroOrLessRunsNoQuery) {
     for (const double code : {0.0, -5.0}) {
         EXPECT_EQ(frame::NomeEmpresaPorCodigo(code), QStringLiteral("<Todas>"));
         EXPECT_FALSE(module_.Database1->connected()) << code;
     }
 }
 
-TEST_F(Routines, LogotipoEmpresaGivesTheBitmapOrNothingSilently) {
+TEST_P(Routines, LogotipoEmpresaGivesTheBitmapOrNothingSilently) {
     const struct {
         double company;
         bool hasLogo;
@@ -112,7 +115,7 @@ TEST_F(Routines, LogotipoEmpresaGivesTheBitmapOrNothingSilently) {
     EXPECT_TRUE(shown_.isEmpty());
 }
 
-TEST_F(Routines, LogotipoEmpresaSwallowsDatabaseErrors) {
+TEST_P(Routines, LogotipoEmpresaSwallowsDatabaseErrors) {
     frame::DeploymentSettings settings = erp_.settings();
     settings.serverName = erp_.path() + QStringLiteral(".missing");
     module_.Database1->close();
@@ -121,7 +124,7 @@ TEST_F(Routines, LogotipoEmpresaSwallowsDatabaseErrors) {
     EXPECT_TRUE(shown_.isEmpty());
 }
 
-TEST_F(Routines, InsereClausulaInStagesEachTypeInItsColumn) {
+TEST_P(Routines, InsereClausulaInStagesEachTypeInItsColumn) {
     const core::DateTime day = core::DateTime::fromDate(2026, 1, 15);
     const struct {
         core::Variant value;
@@ -143,7 +146,7 @@ TEST_F(Routines, InsereClausulaInStagesEachTypeInItsColumn) {
     }
 }
 
-TEST_F(Routines, InsereClausulaInRefusesOtherTypesBeforeTouchingTheDatabase) {
+TEST_P(Routines, InsereClausulaInRefusesOtherTypesBeforeTouchingTheDatabase) {
     const core::Variant refused[] = {core::Variant(true), core::Variant(), core::Variant::null(),
                                      core::Variant(qint64(5)),
                                      core::Variant::fromBytes(QByteArray("x"))};
@@ -158,7 +161,7 @@ TEST_F(Routines, InsereClausulaInRefusesOtherTypesBeforeTouchingTheDatabase) {
     EXPECT_FALSE(module_.Database1->connected());
 }
 
-TEST_F(Routines, LimpaClausulaInClearsOnlyItsKey) {
+TEST_P(Routines, LimpaClausulaInClearsOnlyItsKey) {
     frame::InsereClausulaIn(1, core::Variant(10));
     frame::InsereClausulaIn(1, core::Variant(20));
     frame::InsereClausulaIn(2, core::Variant(30));
@@ -167,7 +170,7 @@ TEST_F(Routines, LimpaClausulaInClearsOnlyItsKey) {
     EXPECT_EQ(stagedRows(2), QStringLiteral("30||"));
 }
 
-TEST_F(Routines, LeParametrosSessaoConsumesTheStagedParametersInOrder) {
+TEST_P(Routines, LeParametrosSessaoConsumesTheStagedParametersInOrder) {
     stageSession(QStringLiteral("*BDE*USER NAME"), 2, QStringLiteral("VAREK"));
     stageSession(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("3"));
     stageSession(QStringLiteral("OTHER"), 0, QStringLiteral("kept"));
@@ -180,11 +183,13 @@ TEST_F(Routines, LeParametrosSessaoConsumesTheStagedParametersInOrder) {
               QStringLiteral("kept"));
 }
 
-TEST_F(Routines, EmpresaAtualIsAnInteger) {
+TEST_P(Routines, EmpresaAtualIsAnInteger) {
     module_.SetEmpresa(3);
     const core::Variant company = frame::EmpresaAtual();
     EXPECT_EQ(company.type(), core::VarType::Integer);
     EXPECT_EQ(company.toInt(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Routines, testpg::backends(), testpg::backendName);
 
 } // namespace

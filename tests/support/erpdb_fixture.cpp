@@ -175,7 +175,7 @@ core::Variant firstValue(db::Connection& connection, const QString& oracleSql) {
     try {
         for (const db::TranslatedStatement& statement : translation.statements) {
             auto result = driver.createResult(statement.sql);
-            result->exec(translation.paramNames, {});
+            result->exec(translation.paramNames, {}, statement.boundTexts);
             if (statement.returnsRows && result->next())
                 value = result->value(0, db::FieldType::String);
         }

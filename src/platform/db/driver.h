@@ -21,10 +21,11 @@ struct SessionState;
 class Result {
 public:
     virtual ~Result() = default;
-    /// Binds the parameters (position i+1 takes the parameter named names[i]) and runs the
-    /// statement. Raises DatabaseError ("ORA-01008: not all variables bound" for a name
-    /// without a value).
-    virtual void exec(const QStringList& names, const std::vector<Param>& params) = 0;
+    /// Binds the parameters (position i+1 takes the parameter named names[i]), then the
+    /// statement's own `boundTexts` (position names.size()+1 on), and runs the statement.
+    /// Raises DatabaseError ("ORA-01008: not all variables bound" for a name without a value).
+    virtual void exec(const QStringList& names, const std::vector<Param>& params,
+                      const QStringList& boundTexts) = 0;
     /// Moves to the next row: true on a row, false at the end. Raises DatabaseError.
     virtual bool next() = 0;
     /// Whether the rows are exhausted.

@@ -96,13 +96,20 @@ public:
     PgResult(PGconn* conn, const SessionState& state, QString sql, std::atomic<qint64>& ddlCount)
         : conn_(conn), state_(state), sql_(std::move(sql)), ddlCount_(ddlCount) {}
 
-    void exec(const QStringList& names, const std::vector<Param>& params) override {
+    void exec(const QStringList& names, const std::vector<Param>& params,
+              const QStringList& boundTexts) override {
         const std::vector<bool> used = placeholdersUsed(sql_);
         const int count = static_cast<int>(used.size());
         std::vector<QByteArray> texts(count);
         std::vector<const char*> values(count, nullptr);
         std::vector<Oid> types(count, 0);
         for (int i = 0; i < count; ++i) {
+            const qsizetype own = i - names.size();
+            if (own >= 0 && own < boundTexts.size()) {
+                texts[i] = boundTexts[own].toUtf8();
+                values[i] = texts[i].constData();
+                continue;
+            }
             if (!used[i] || i >= names.size()) {
                 types[i] = kText;
                 continue;

@@ -98,7 +98,7 @@ void Printer::add(const sql::Statement& st, Translation& out, bool inBlock) {
     switch (st.kind) {
     case StatementKind::Select: {
         const SelectResult r = select(*st.select, nullptr);
-        out.statements.push_back({r.sql, !inBlock});
+        out.statements.push_back({r.sql, !inBlock, {}});
         if (!inBlock) {
             out.columnNames = r.names;
             for (SqlType t : r.types)
@@ -107,18 +107,18 @@ void Printer::add(const sql::Statement& st, Translation& out, bool inBlock) {
         break;
     }
     case StatementKind::Insert:
-        out.statements.push_back({insert(st), false});
+        out.statements.push_back({insert(st), false, {}});
         break;
     case StatementKind::Update:
-        out.statements.push_back({update(st), false});
+        out.statements.push_back({update(st), false, {}});
         break;
     case StatementKind::Delete:
-        out.statements.push_back({remove(st), false});
+        out.statements.push_back({remove(st), false, {}});
         break;
     case StatementKind::Call: {
         const Scope empty;
         const Typed call = expr(*st.call, empty);
-        out.statements.push_back({QStringLiteral("SELECT ") + call.sql, false});
+        out.statements.push_back({QStringLiteral("SELECT ") + call.sql, false, {}});
         break;
     }
     case StatementKind::Block:
@@ -126,15 +126,22 @@ void Printer::add(const sql::Statement& st, Translation& out, bool inBlock) {
             add(inner, out, true);
         out.isBlock = true;
         break;
-    case StatementKind::SetRole:
-        out.statements.push_back(
-            {QStringLiteral("SELECT ORA_SET_ROLE(%1, %2)")
-                 .arg(quoteString(st.role),
-                      st.password.isEmpty() ? QStringLiteral("NULL") : quoteString(st.password)),
-             false});
+    case StatementKind::SetRole: {
+        // The password is bound, never written: servers log and show statement texts.
+        TranslatedStatement call;
+        QString password = QStringLiteral("NULL");
+        if (!st.password.isEmpty()) {
+            password = context_.dialect().placeholder(static_cast<int>(paramNames_.size()) + 1,
+                                                      BindType::Text);
+            call.boundTexts << st.password;
+        }
+        call.sql =
+            QStringLiteral("SELECT ORA_SET_ROLE(%1, %2)").arg(quoteString(st.role), password);
+        out.statements.push_back(std::move(call));
         break;
+    }
     case StatementKind::Passthrough:
-        out.statements.push_back({st.text, true});
+        out.statements.push_back({st.text, true, {}});
         break;
     case StatementKind::Nothing:
         break;

@@ -136,8 +136,9 @@ std::unique_ptr<Cursor> Query::execute(Database& db, Translation& translation) {
     if (translation.statements.empty() || !translation.statements.back().returnsRows)
         throw DatabaseError(
             QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
-    auto cursor = std::make_unique<Cursor>(driver.createResult(translation.statements.back().sql));
-    cursor->result().exec(translation.paramNames, params_);
+    const TranslatedStatement& last = translation.statements.back();
+    auto cursor = std::make_unique<Cursor>(driver.createResult(last.sql));
+    cursor->result().exec(translation.paramNames, params_, last.boundTexts);
     if (cursor->result().columnCount() == 0)
         throw DatabaseError(
             QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
@@ -293,7 +294,7 @@ void Query::execSql() {
     try {
         for (const TranslatedStatement& st : translation.statements) {
             const std::unique_ptr<Result> result = driver.createResult(st.sql);
-            result->exec(translation.paramNames, params_);
+            result->exec(translation.paramNames, params_, st.boundTexts);
             while (result->next()) {
             }
             changed += result->rowsAffected();

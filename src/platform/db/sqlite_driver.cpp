@@ -71,8 +71,10 @@ public:
         : db_(db), cache_(cache), sql_(std::move(sql)), stmt_(cache_.acquire(sql_)) {}
     ~SqliteResult() override { cache_.release(sql_, stmt_); }
 
-    void exec(const QStringList& names, const std::vector<Param>& params) override {
+    void exec(const QStringList& names, const std::vector<Param>& params,
+              const QStringList& boundTexts) override {
         bind(names, params);
+        bindTexts(static_cast<int>(names.size()), boundTexts);
         // The first step runs the statement; its row (if any) is the first one read.
         hasPending_ = step();
     }
@@ -164,6 +166,15 @@ private:
         }
     }
 
+    void bindTexts(int after, const QStringList& texts) {
+        for (int i = 0; i < texts.size(); ++i) {
+            const QByteArray text = texts[i].toUtf8();
+            if (sqlite3_bind_text(stmt_, after + i + 1, text.constData(),
+                                  static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                detail::throwSqliteError(db_);
+        }
+    }
+
     sqlite3* db_;
     StatementCache& cache_;
     QString sql_;
@@ -191,7 +202,7 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const QString& file) {
 
 bool SqliteDriver::walMode() {
     const std::unique_ptr<Result> mode = createResult(QStringLiteral("PRAGMA journal_mode"));
-    mode->exec({}, {});
+    mode->exec({}, {}, {});
     return mode->next() && mode->value(0, FieldType::String).toString() == u"wal";
 }
 

@@ -23,6 +23,10 @@ struct TranslatedStatement {
     /// Whether it returns rows the caller reads (the statement of a query); procedure calls
     /// inside a block are run and their rows ignored.
     bool returnsRows = false;
+    /// Text values the statement binds itself, at the positions after the caller's
+    /// parameters (paramNames.size() + 1 on): a secret stays out of the text that servers log
+    /// and show (the password of SET ROLE).
+    QStringList boundTexts;
 };
 
 struct Translation {
