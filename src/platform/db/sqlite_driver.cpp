@@ -195,10 +195,6 @@ std::unique_ptr<SqliteDriver> SqliteDriver::open(const QString& file) {
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    // Sorts and materialised views stay in memory: as temporary files each kept a page cache
-    // of its own besides the writes and reads, so memory makes a report both faster and
-    // smaller.
-    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     return std::unique_ptr<SqliteDriver>(new SqliteDriver(db));
 }
 
