@@ -87,6 +87,17 @@ const Case kCases[] = {
      "TO_CHAR(123, '09') FROM VAREK.A A WHERE A.ID = 1",
      {},
      {row({" 05", "05", "05/01/2024", "###"})}},
+    // The format is read once per statement only while it stays the same: a format that
+    // changes from row to row is read again.
+    {"ToCharFormatPerRow",
+     "SELECT TO_CHAR(V, F) FROM (SELECT 5 V, 'fm09' F FROM DUAL UNION ALL SELECT 5, '09' FROM "
+     "DUAL UNION ALL SELECT 13, 'fm09' FROM DUAL UNION ALL SELECT 123, '09' FROM DUAL)",
+     {},
+     {row({"05"}), row({" 05"}), row({"13"}), row({"###"})}},
+    {"ToCharFormatAsParameter",
+     "SELECT TO_CHAR(A.ID, :F) FROM VAREK.A A ORDER BY A.ID",
+     {{"f", core::Variant("fm09")}},
+     {row({"01"}), row({"02"}), row({"03"})}},
     {"CastAsCharPads",
      "SELECT '[' || CAST('ab' AS CHAR(4)) || ']', CAST(7 AS CHAR(3)) FROM DUAL",
      {},

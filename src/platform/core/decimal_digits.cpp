@@ -1,5 +1,6 @@
 #include "decimal_digits.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -24,7 +25,16 @@ DecimalDigits toDecimalDigits(long double value, int precision) {
         return d;
     d.negative = value < 0;
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", precision - 1, std::fabs(value));
+    const double asDouble = static_cast<double>(value);
+    if (precision >= 1 && static_cast<long double>(asDouble) == value) {
+        // Values read from a database are doubles: to_chars rounds them as printf does, at a
+        // fraction of its cost.
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(asDouble),
+                                           std::chars_format::scientific, precision - 1);
+        *written.ptr = '\0';
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.*Le", precision - 1, std::fabs(value));
+    }
     // "d.ddde+XX"; the point is whatever the C locale makes it, so only digits are read.
     const char* p = buffer;
     for (; *p && *p != 'e'; ++p) {

@@ -5,6 +5,7 @@
 #include "oracle_number.h"
 
 #include <cmath>
+#include <memory>
 
 namespace db::detail {
 
@@ -39,6 +40,14 @@ void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, out);
 }
 
+// A TO_CHAR format as read once per statement: SQLite keeps it while the argument stays the
+// same (a literal or a bound value), so the rows of a report do not parse it again.
+struct ToCharFormat {
+    QString text;
+    bool date = false;
+    std::optional<NumberFormat> number;
+};
+
 void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
@@ -46,23 +55,36 @@ void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return resultText(ctx, oracleTextOf(ctx, argv[0]));
     if (isNull(argv[1]))
         return sqlite3_result_null(ctx);
-    const QString format = textOf(argv[1]);
-    if (isDateFormat(format)) {
+    auto* format = static_cast<ToCharFormat*>(sqlite3_get_auxdata(ctx, 1));
+    std::unique_ptr<ToCharFormat> read;
+    if (!format) {
+        read = std::make_unique<ToCharFormat>();
+        read->text = textOf(argv[1]);
+        read->date = isDateFormat(read->text);
+        if (!read->date)
+            read->number = parseNumberFormat(read->text);
+        format = read.get();
+    }
+    if (format->date) {
         const auto date = isoDate(argv[0]);
         if (date)
-            return resultText(ctx, formatDate(*date, format));
-        return resultText(ctx, formatDate(parseDate(oracleTextOf(ctx, argv[0]),
-                                                    contextOf(ctx).state.nlsDateFormat),
-                                          format));
+            resultText(ctx, formatDate(*date, format->text));
+        else
+            resultText(ctx, formatDate(parseDate(oracleTextOf(ctx, argv[0]),
+                                                 contextOf(ctx).state.nlsDateFormat),
+                                       format->text));
+    } else {
+        if (!format->number)
+            throw DatabaseError(QStringLiteral("ORA-01481: invalid number format model"));
+        const SessionState& state = contextOf(ctx).state;
+        const QChar group =
+            state.nlsNumericCharacters.size() > 1 ? state.nlsNumericCharacters.at(1) : QChar(u'.');
+        resultText(ctx, formatNumber(*numberOf(ctx, argv[0]), *format->number,
+                                     state.decimalCharacter(), group));
     }
-    const SessionState& state = contextOf(ctx).state;
-    const QChar group =
-        state.nlsNumericCharacters.size() > 1 ? state.nlsNumericCharacters.at(1) : QChar(u'.');
-    const auto formatted =
-        formatNumber(*numberOf(ctx, argv[0]), format, state.decimalCharacter(), group);
-    if (!formatted)
-        throw DatabaseError(QStringLiteral("ORA-01481: invalid number format model"));
-    resultText(ctx, *formatted);
+    if (read)
+        sqlite3_set_auxdata(ctx, 1, read.release(),
+                            [](void* kept) { delete static_cast<ToCharFormat*>(kept); });
 }
 
 void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

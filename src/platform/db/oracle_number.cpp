@@ -1,11 +1,14 @@
 #include "oracle_number.h"
 
+#include <QByteArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace db::detail {
 
@@ -107,9 +110,35 @@ double divideDecimal(double a, double b) {
     return std::strtod(std::string(buffer, result.ptr).c_str(), nullptr);
 }
 
+namespace {
+
+// TRUNC and ROUND of a value with few decimals to places >= 0, on its whole count of the
+// smallest decimal unit: k / 10^p reads back as the decimal text of the result would.
+std::optional<double> fewDecimalsTo(double value, int places, bool round) {
+    if (places < 0 || places >= fewDecimals || !(std::fabs(value) < 1e9))
+        return std::nullopt;
+    const int decimals = decimalsOf(value);
+    if (decimals >= fewDecimals)
+        return std::nullopt;
+    if (decimals <= places)
+        return value;
+    const auto whole = static_cast<long long>(std::nearbyint(value * powersOfTen[decimals]));
+    const auto unit = static_cast<long long>(powersOfTen[decimals - places]);
+    const long long magnitude = whole < 0 ? -whole : whole;
+    long long kept = magnitude / unit;
+    if (round && (magnitude % unit) * 2 >= unit)
+        ++kept;
+    const double result = static_cast<double>(kept) / powersOfTen[places];
+    return (whole < 0 ? -result : result) + 0.0;
+}
+
+} // namespace
+
 double truncDecimal(double value, int places) {
     if (!std::isfinite(value))
         return value;
+    if (const auto quick = fewDecimalsTo(value, places, false))
+        return *quick;
     std::string digits;
     int pointAt = 0;
     splitDigits(value, digits, pointAt);
@@ -124,6 +153,8 @@ double truncDecimal(double value, int places) {
 double roundDecimal(double value, int places) {
     if (!std::isfinite(value))
         return value;
+    if (const auto quick = fewDecimalsTo(value, places, true))
+        return *quick;
     std::string digits;
     int pointAt = 0;
     splitDigits(value, digits, pointAt);
@@ -163,24 +194,35 @@ QString numberText(double value, QChar decimal) {
     return out;
 }
 
-std::optional<double> parseNumber(const QString& text, QChar decimal) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+namespace {
+
+bool isAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Sign, digits with at most one point ('.' or `decimal`), an optional exponent; ASCII only.
+std::optional<double> parseAsciiNumber(std::string_view t, char decimal) {
+    while (!t.empty() && isAsciiBlank(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && isAsciiBlank(t.back()))
+        t.remove_suffix(1);
+    if (t.empty())
         return std::nullopt;
     std::string s;
     s.reserve(t.size());
-    int i = 0;
-    const int n = static_cast<int>(t.size());
-    if (t[i] == u'+' || t[i] == u'-')
-        s += static_cast<char>(t[i++].unicode());
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    bool negative = false;
+    if (t[i] == '+' || t[i] == '-')
+        negative = t[i++] == '-';
     int digits = 0;
     bool point = false;
     for (; i < n; ++i) {
-        const QChar c = t[i];
-        if (c >= u'0' && c <= u'9') {
-            s += static_cast<char>(c.unicode());
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            s += c;
             ++digits;
-        } else if ((c == decimal || c == u'.') && !point) {
+        } else if ((c == decimal || c == '.') && !point) {
             point = true;
             s += '.';
         } else {
@@ -189,36 +231,64 @@ std::optional<double> parseNumber(const QString& text, QChar decimal) {
     }
     if (digits == 0)
         return std::nullopt;
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
         s += 'e';
         ++i;
-        if (i < n && (t[i] == u'+' || t[i] == u'-'))
-            s += static_cast<char>(t[i++].unicode());
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            s += t[i++];
         int expDigits = 0;
-        for (; i < n && t[i] >= u'0' && t[i] <= u'9'; ++i, ++expDigits)
-            s += static_cast<char>(t[i].unicode());
+        for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i, ++expDigits)
+            s += t[i];
         if (expDigits == 0)
             return std::nullopt;
     }
     if (i != n)
         return std::nullopt;
-    const double value = std::strtod(s.c_str(), nullptr);
+    double value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    // Out of range: below the smallest double reads as zero, above the largest is no number.
+    if (error == std::errc::result_out_of_range)
+        value = std::strtod(s.c_str(), nullptr);
+    else if (error != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
     if (!std::isfinite(value))
         return std::nullopt;
-    return value;
+    return negative ? -value : value;
 }
 
-std::optional<QString> formatNumber(double value, const QString& format, QChar decimal,
-                                    QChar group) {
+} // namespace
+
+std::optional<double> parseNumber(const QString& text, QChar decimal) {
+    QString t = text.trimmed();
+    if (decimal != u'.')
+        t.replace(decimal, u'.');
+    for (const QChar c : t)
+        if (c.unicode() > 0x7f)
+            return std::nullopt;
+    const QByteArray ascii = t.toLatin1();
+    return parseAsciiNumber(std::string_view(ascii.constData(), ascii.size()), '.');
+}
+
+std::optional<double> parseNumber(std::string_view utf8, QChar decimal) {
+    const bool ascii = decimal.unicode() <= 0x7f &&
+                       std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) <= 0x7f; });
+    // Text beyond ASCII (blanks of other scripts) goes the long way.
+    if (!ascii)
+        return parseNumber(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                           decimal);
+    return parseAsciiNumber(utf8, static_cast<char>(decimal.unicode()));
+}
+
+std::optional<NumberFormat> parseNumberFormat(const QString& format) {
+    NumberFormat parsed;
     QString f = format.trimmed().toUpper();
-    bool fillMode = false;
     if (f.startsWith(QLatin1String("FM"))) {
-        fillMode = true;
+        parsed.fillMode = true;
         f = f.mid(2);
     }
-    bool dollar = false;
     if (f.startsWith(u'$')) {
-        dollar = true;
+        parsed.dollar = true;
         f = f.mid(1);
     }
     if (f.isEmpty())
@@ -226,79 +296,96 @@ std::optional<QString> formatNumber(double value, const QString& format, QChar d
     int pointAt = static_cast<int>(f.indexOf(u'.'));
     if (pointAt < 0)
         pointAt = static_cast<int>(f.indexOf(u'D'));
-    const QString intPattern = pointAt < 0 ? f : f.left(pointAt);
+    parsed.intPattern = pointAt < 0 ? f : f.left(pointAt);
     const QString fracPattern = pointAt < 0 ? QString() : f.mid(pointAt + 1);
-    for (QChar c : intPattern)
+    for (QChar c : parsed.intPattern)
         if (!QStringLiteral("90,G").contains(c))
             return std::nullopt;
     for (QChar c : fracPattern)
         if (c != u'9' && c != u'0')
             return std::nullopt;
+    if (pointAt >= 0)
+        parsed.point = f[pointAt] == u'D' ? NumberFormat::Point::Decimal : NumberFormat::Point::Dot;
+    parsed.fracDigits = static_cast<int>(fracPattern.size());
+    for (QChar c : parsed.intPattern)
+        parsed.digitSlots += (c == u'9' || c == u'0') ? 1 : 0;
+    parsed.zeroFrom = static_cast<int>(parsed.intPattern.indexOf(u'0'));
+    parsed.width = static_cast<int>(f.size()) + 1 + (parsed.dollar ? 1 : 0);
+    return parsed;
+}
 
-    const int fracDigits = static_cast<int>(fracPattern.size());
+QString formatNumber(double value, const NumberFormat& format, QChar decimal, QChar group) {
+    const QString& intPattern = format.intPattern;
+    const int fracDigits = format.fracDigits;
     const double rounded = roundDecimal(value, fracDigits);
-    std::string digits;
-    int point = 0;
-    splitDigits(rounded, digits, point);
-    std::string intDigits = point > 0 ? digits.substr(0, point) : std::string();
-    std::string fracText = point < static_cast<int>(digits.size()) ? digits.substr(point) : "";
+    // Digits of the rounded value, written once into a buffer (no text per digit).
+    char buffer[512];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(rounded), std::chars_format::fixed);
+    const std::string_view shortestText(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const auto dot = shortestText.find('.');
+    std::string_view intDigits = shortestText.substr(0, dot);
+    const std::string_view fracDigitsText =
+        dot == std::string_view::npos ? std::string_view() : shortestText.substr(dot + 1);
     while (!intDigits.empty() && intDigits.front() == '0')
-        intDigits.erase(intDigits.begin());
-    fracText.resize(fracDigits, '0');
+        intDigits.remove_prefix(1);
+    if (static_cast<int>(intDigits.size()) > format.digitSlots)
+        return QString(format.width, u'#');
 
-    int digitSlots = 0;
-    for (QChar c : intPattern)
-        digitSlots += (c == u'9' || c == u'0') ? 1 : 0;
-    const int width = static_cast<int>(f.size()) + 1 + (dollar ? 1 : 0);
-    if (static_cast<int>(intDigits.size()) > digitSlots)
-        return QString(width, u'#');
-
-    const int zeroFrom = static_cast<int>(intPattern.indexOf(u'0'));
-    QString intText;
+    // The integer part, filled from the right as the pattern asks.
+    const int patternSize = static_cast<int>(intPattern.size());
+    std::u16string intText(static_cast<std::size_t>(patternSize), u' ');
     int digitIndex = static_cast<int>(intDigits.size()) - 1;
-    bool started = false; // a digit stands to the left of a separator
-    for (int i = static_cast<int>(intPattern.size()) - 1; i >= 0; --i) {
+    for (int i = patternSize - 1; i >= 0; --i) {
         const QChar c = intPattern[i];
+        char16_t& out = intText[static_cast<std::size_t>(i)];
         if (c == u'9' || c == u'0') {
             if (digitIndex >= 0)
-                intText.prepend(QChar(intDigits[digitIndex--]));
-            else if (zeroFrom >= 0 && i >= zeroFrom)
-                intText.prepend(u'0');
-            else
-                intText.prepend(u' ');
+                out = static_cast<char16_t>(intDigits[static_cast<std::size_t>(digitIndex--)]);
+            else if (format.zeroFrom >= 0 && i >= format.zeroFrom)
+                out = u'0';
         } else {
-            intText.prepend(c == u'G' ? group : QChar(u','));
+            out = c == u'G' ? group.unicode() : u',';
         }
     }
+    const auto isDigit = [](char16_t c) {
+        return c >= u'0' && c <= u'9';
+    };
     // Separators with no digit to their left are blanks.
-    for (int i = 0; i < intText.size(); ++i) {
-        if (intText[i].isDigit())
-            started = true;
-        else if (!started && intText[i] != u' ')
-            intText[i] = u' ';
+    bool hasDigit = false;
+    for (char16_t& c : intText) {
+        if (isDigit(c))
+            hasDigit = true;
+        else if (!hasDigit && c != u' ')
+            c = u' ';
     }
-    const bool hasDigit =
-        std::any_of(intText.begin(), intText.end(), [](QChar c) { return c.isDigit(); });
-    if (!hasDigit && fracDigits == 0 && !intText.isEmpty())
-        intText[intText.size() - 1] = u'0';
-    QString body = intText;
-    if (pointAt >= 0) {
-        body += f[pointAt] == u'D' ? decimal : QChar(u'.');
-        body += QString::fromLatin1(fracText.data(), static_cast<qsizetype>(fracText.size()));
+    if (!hasDigit && fracDigits == 0 && !intText.empty())
+        intText.back() = u'0';
+    std::u16string body = std::move(intText);
+    if (format.point != NumberFormat::Point::None) {
+        body += format.point == NumberFormat::Point::Decimal ? decimal.unicode() : u'.';
+        for (int i = 0; i < fracDigits; ++i)
+            body += i < static_cast<int>(fracDigitsText.size())
+                        ? static_cast<char16_t>(fracDigitsText[static_cast<std::size_t>(i)])
+                        : u'0';
     }
-    int firstNonBlank = -1;
-    for (int i = 0; i < body.size() && firstNonBlank < 0; ++i)
-        if (body[i] != u' ')
-            firstNonBlank = i;
-    QString sign = rounded < 0 ? QStringLiteral("-") : QStringLiteral(" ");
-    if (dollar)
-        sign += u'$';
-    QString out = u' ' + body;
-    const int insertAt = firstNonBlank < 0 ? static_cast<int>(out.size()) : firstNonBlank + 1;
-    out = out.left(insertAt - 1) + sign + out.mid(insertAt);
-    if (fillMode)
-        out = out.trimmed();
-    return out;
+    // The sign goes just before the first character that is not a blank.
+    const std::size_t firstNonBlank = std::min(body.find_first_not_of(u' '), body.size());
+    std::u16string out(firstNonBlank, u' ');
+    out += rounded < 0 ? u'-' : u' ';
+    if (format.dollar)
+        out += u'$';
+    out.append(body, firstNonBlank);
+    QString text = QString::fromUtf16(out.data(), static_cast<qsizetype>(out.size()));
+    return format.fillMode ? text.trimmed() : text;
+}
+
+std::optional<QString> formatNumber(double value, const QString& format, QChar decimal,
+                                    QChar group) {
+    const auto parsed = parseNumberFormat(format);
+    if (!parsed)
+        return std::nullopt;
+    return formatNumber(value, *parsed, decimal, group);
 }
 
 } // namespace db::detail

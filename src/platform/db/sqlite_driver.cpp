@@ -22,7 +22,16 @@ struct OpenTarget {
     int flags;
 };
 
-constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI;
+// A connection is used by one thread at a time (the one that opened it), so SQLite need not
+// lock it on every call.
+constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
+constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | kOneThread;
+
+// SQLite counts every allocation under a global lock for statistics nothing here reads. The
+// setting holds only before SQLite's first use, so it is made when this library loads.
+[[maybe_unused]] const bool memoryStatisticsOff = [] {
+    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+}();
 
 // A write-protected file, or one in a write-protected folder (read-only media, a share), is
 // opened read-only, so that reading works and a write fails with ORA-16000. Without its WAL
@@ -41,7 +50,7 @@ OpenTarget openTarget(const QString& file) {
         "?mode=ro";
     if (folderProtected && !QFileInfo::exists(file + QStringLiteral("-wal")))
         uri += "&immutable=1";
-    return {uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+    return {uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kOneThread};
 }
 
 FieldType runtimeType(sqlite3_stmt* stmt, int column) {

@@ -12,6 +12,12 @@ QString textOf(sqlite3_value* v) {
     return text ? QString::fromUtf8(text, sqlite3_value_bytes(v)) : QString();
 }
 
+std::string_view bytesOf(sqlite3_value* v) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(v)))
+                : std::string_view();
+}
+
 std::optional<double> numberOf(sqlite3_context* ctx, sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
@@ -20,8 +26,8 @@ std::optional<double> numberOf(sqlite3_context* ctx, sqlite3_value* v) {
     case SQLITE_FLOAT:
         return sqlite3_value_double(v);
     default: {
-        const QString text = textOf(v);
-        if (text.isEmpty())
+        const std::string_view text = bytesOf(v);
+        if (text.empty())
             return std::nullopt;
         if (auto n = parseNumber(text, contextOf(ctx).state.decimalCharacter()))
             return n;
@@ -43,16 +49,27 @@ QString oracleTextOf(sqlite3_context* ctx, sqlite3_value* v) {
     }
 }
 
-std::optional<DateParts> parseIso(const QString& t) {
-    // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a 'T' also separates).
+namespace {
+
+int digitOf(QChar c) {
+    return c.isDigit() ? c.digitValue() : -1;
+}
+
+int digitOf(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a 'T' also separates), over QString or bytes.
+template <class Text> std::optional<DateParts> parseIsoText(const Text& t) {
     if (t.size() != 10 && t.size() != 19)
         return std::nullopt;
     auto num = [&](int pos, int len, int& out) {
         out = 0;
         for (int i = pos; i < pos + len; ++i) {
-            if (!t[i].isDigit())
+            const int digit = digitOf(t[i]);
+            if (digit < 0)
                 return false;
-            out = out * 10 + t[i].digitValue();
+            out = out * 10 + digit;
         }
         return true;
     };
@@ -69,10 +86,16 @@ std::optional<DateParts> parseIso(const QString& t) {
     return d;
 }
 
+} // namespace
+
+std::optional<DateParts> parseIso(const QString& t) {
+    return parseIsoText(t);
+}
+
 std::optional<DateParts> isoDate(sqlite3_value* v) {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return std::nullopt;
-    return parseIso(textOf(v));
+    return parseIsoText(bytesOf(v));
 }
 
 QString isoText(const DateParts& d) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace db::detail {
 
@@ -25,6 +26,8 @@ inline bool isNull(sqlite3_value* v) {
 }
 
 QString textOf(sqlite3_value* v);
+/// The UTF-8 bytes of a value as text, valid until the value changes.
+std::string_view bytesOf(sqlite3_value* v);
 /// A number argument; text converts with the session's decimal character (ORA-01722 when it is
 /// not a number). nullopt for NULL.
 std::optional<double> numberOf(sqlite3_context* ctx, sqlite3_value* v);

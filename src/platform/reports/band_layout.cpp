@@ -49,6 +49,7 @@ class BandLayout {
 public:
     BandLayout(const Band& band, const LayoutContext& context) : band_(band), context_(context) {
         block_.height = band.height;
+        block_.items.reserve(band.items().size());
     }
 
     Block run() {
@@ -157,6 +158,7 @@ private:
             Block child =
                 fillInline(sub.child(), context_.pageNumber, context_.printTime, item.rect.width());
             const QPointF offset = item.rect.topLeft();
+            reserveMore(block_.items, child.items.size());
             for (auto& run : child.items) {
                 translate(run, offset);
                 block_.items.push_back(std::move(run));

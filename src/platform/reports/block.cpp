@@ -6,6 +6,7 @@ BlockSink::~BlockSink() = default;
 
 void Block::append(Block&& other) {
     const QPointF offset(0, height);
+    reserveMore(items, other.items.size());
     for (auto& item : other.items) {
         translate(item, offset);
         items.push_back(std::move(item));

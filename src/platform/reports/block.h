@@ -3,6 +3,8 @@
 
 #include "page.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace reports {
@@ -25,6 +27,14 @@ struct Block {
     /// and boxes across the cut are cut in two; anything else across it stays above.
     Block splitAt(double cut);
 };
+
+/// Room for `more` items at the end, growing by at least half so that repeated appends stay
+/// linear; a reserve of the exact size each time would move every item on every append.
+inline void reserveMore(std::vector<DisplayItem>& items, std::size_t more) {
+    const std::size_t needed = items.size() + more;
+    if (needed > items.capacity())
+        items.reserve(std::max(needed, items.capacity() + items.capacity() / 2));
+}
 
 /// Receives the blocks of a running report in print order.
 class BlockSink {

@@ -104,6 +104,7 @@ double Paginator::chooseCut(const Block& block, double available, double bodyHei
 
 void Paginator::put(Block&& block) {
     const QPointF offset(report_.page.margins.left(), cursor_);
+    reserveMore(page_.items, block.items.size());
     for (auto& item : block.items) {
         translate(item, offset);
         page_.items.push_back(std::move(item));

@@ -23,9 +23,10 @@ public:
             LineRun& open = rules_[joined->second];
             if (open.weight == rule.weight && open.color == rule.color) {
                 open.to = rule.to;
-                const size_t index = joined->second;
-                ends_.erase(joined);
-                ends_.emplace(key(open.to), index);
+                // The entry moves to the new end without freeing and allocating a node.
+                auto moved = ends_.extract(joined);
+                moved.key() = key(open.to);
+                ends_.insert(std::move(moved));
                 return;
             }
         }
