@@ -156,6 +156,8 @@ public:
         flush();
         exec(savepoint_ ? "RELEASE SAVEPOINT erpdb_write" : "COMMIT");
         open_ = false;
+        if (!savepoint_)
+            analyzeWritten();
     }
 
 private:
@@ -214,6 +216,16 @@ private:
         t.writtenRows += t.pendingRows;
         t.pendingRows = 0;
         t.pending.clear();
+    }
+
+    // Fresh statistics for the tables just filled, so the next report is planned for the rows
+    // they now hold rather than for what autovacuum saw last. The rows are committed already:
+    // a refusal (another owner's table) is the server's business, not the import's failure.
+    void analyzeWritten() {
+        for (const Target& t : targets_) {
+            if (t.writtenRows > 0)
+                PQclear(PQexec(c_, ("ANALYZE " + quoted(t.table)).toUtf8().constData()));
+        }
     }
 
     // The row a COPY failed at, from the "COPY name, line N" of the error's context.

@@ -140,6 +140,16 @@ void createServerDatabase(const QString& conninfo, const CreateOptions& options)
         pg::execute(c, QStringLiteral("ALTER DATABASE %1 SET log_parameter_max_length = 0; "
                                       "ALTER DATABASE %1 SET log_parameter_max_length_on_error = 0")
                            .arg(pg::identifier(database)));
+    // The report's summaries group every tax line of the month: with the server's 4 MB default
+    // their sorts spill to disk. A database setting, so an administrator may still change it;
+    // a creator who does not own the database leaves the server's default.
+    if (pg::query(c, QStringLiteral("SELECT pg_catalog.pg_has_role(current_user, d.datdba, "
+                                    "'USAGE') FROM pg_catalog.pg_database d "
+                                    "WHERE d.datname = current_database()"))
+            .front()
+            .front() == QLatin1String("t"))
+        pg::execute(c, QStringLiteral("ALTER DATABASE %1 SET work_mem = '32MB'")
+                           .arg(pg::identifier(database)));
     setServerSetting(c, QStringLiteral("server_role"), role);
     setServerSetting(c, QString::fromLatin1(kClockOffsetSetting), QStringLiteral("0"));
     setServerRolePassword(c, QString::fromLatin1(kRole), options.rolePassword);

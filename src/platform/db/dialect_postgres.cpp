@@ -37,17 +37,29 @@ public:
     QString rowid(const QString& qualifier) const override {
         return qualifier + QStringLiteral(".ctid");
     }
+    // Spelled out rather than ORA_CONCAT: text || is immutable, so the planner keeps the
+    // expression inline where a variadic function call would run per row.
     QString concat(const std::vector<Typed>& parts) const override {
         QStringList sql;
         for (const Typed& t : parts) {
-            if (t.type == SqlType::Text)
-                sql << t.sql;
-            else if (t.type == SqlType::Number)
-                sql << asText(t);
-            else
-                sql << QStringLiteral("CAST(%1 AS text)").arg(t.sql);
+            const QString text = t.type == SqlType::Number ? asText(t) : t.sql;
+            sql << QStringLiteral("COALESCE(CAST(%1 AS text), '')").arg(text);
         }
-        return QStringLiteral("ORA_CONCAT(%1)").arg(sql.join(QLatin1String(", ")));
+        return QStringLiteral("NULLIF(%1, '')").arg(sql.join(QLatin1String(" || ")));
+    }
+    // Positions that are numbers stay numbers, so the call reaches the numeric overload that the
+    // planner inlines instead of a text round trip through ORA_TO_CHAR and ORA_TO_NUMBER. A
+    // position of another kind sends them all as text, to the overload that reads them back.
+    QString positionedTextArguments(const std::vector<Typed>& args, int texts) const override {
+        bool numbers = true;
+        for (size_t i = texts; i < args.size(); ++i)
+            numbers = numbers && args[i].type == SqlType::Number;
+        if (!numbers)
+            return Dialect::positionedTextArguments(args, texts);
+        QStringList sql;
+        for (size_t i = 0; i < args.size(); ++i)
+            sql << (static_cast<int>(i) < texts ? asText(args[i]) : args[i].sql);
+        return sql.join(QLatin1String(", "));
     }
     bool ordersDistinctByAnyExpression() const override { return false; }
     // Explicit joins bind tighter than commas: after "A, B LEFT JOIN C ON ..." the condition

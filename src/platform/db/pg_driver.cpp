@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "pg_connect.h"
 #include "pg_error.h"
+#include "pg_statements.h"
 #include "printer.h"
 
 #include <QRegularExpression>
@@ -93,8 +94,10 @@ std::vector<bool> placeholdersUsed(const QString& sql) {
 
 class PgResult final : public Result {
 public:
-    PgResult(PGconn* conn, const SessionState& state, QString sql, std::atomic<qint64>& ddlCount)
-        : conn_(conn), state_(state), sql_(std::move(sql)), ddlCount_(ddlCount) {}
+    PgResult(PGconn* conn, const SessionState& state, QString sql, std::atomic<qint64>& ddlCount,
+             detail::PgStatementCache& statements)
+        : conn_(conn), state_(state), sql_(std::move(sql)), ddlCount_(ddlCount),
+          statements_(statements) {}
 
     void exec(const QStringList& names, const std::vector<Param>& params,
               const QStringList& boundTexts) override {
@@ -135,8 +138,8 @@ public:
             }
             values[i] = texts[i].constData();
         }
-        result_.reset(PQexecParams(conn_, sql_.toUtf8().constData(), count, types.data(),
-                                   values.data(), nullptr, nullptr, 0));
+        result_.reset(statements_.exec(conn_, sql_.toUtf8(), count, types.data(), values.data(),
+                                       ddlCount_.load()));
         const ExecStatusType status = result_ ? PQresultStatus(result_.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             throwResult(result_.get(), conn_);
@@ -202,6 +205,7 @@ private:
     const SessionState& state_;
     QString sql_;
     std::atomic<qint64>& ddlCount_;
+    detail::PgStatementCache& statements_;
     ResultPtr result_;
     int rows_ = 0;
     int row_ = -1;
@@ -290,7 +294,8 @@ private:
 
 } // namespace
 
-PgDriver::PgDriver(pg_conn* conn) : conn_(conn) {}
+PgDriver::PgDriver(pg_conn* conn)
+    : conn_(conn), statements_(std::make_unique<detail::PgStatementCache>()) {}
 
 std::unique_ptr<PgDriver> PgDriver::open(const QString& conninfo, const QString& user,
                                          const QString& password) {
@@ -315,6 +320,7 @@ void PgDriver::prepareSession() {
     // Translations read the catalog of this session (its temp tables): a new one starts empty.
     context_ = std::make_unique<detail::Context>(std::make_unique<PgCatalog>(conn_, ddlCounter),
                                                  detail::postgresDialect());
+    statements_->clear();
     const QByteArray format = state_.nlsDateFormat.toUtf8();
     const QByteArray numeric = state_.nlsNumericCharacters.toUtf8();
     const char* nls[] = {format.constData(), numeric.constData()};
@@ -368,7 +374,7 @@ Translation PgDriver::translate(const QString& oracleSql,
 
 std::unique_ptr<Result> PgDriver::createResult(const QString& sql) {
     ensureSession();
-    return std::make_unique<PgResult>(conn_, state_, sql, ddlCounter);
+    return std::make_unique<PgResult>(conn_, state_, sql, ddlCounter, *statements_);
 }
 
 void PgDriver::execute(const QString& sql) {

@@ -14,7 +14,8 @@ namespace db {
 
 namespace detail {
 class Context;
-}
+class PgStatementCache;
+} // namespace detail
 
 class PgDriver final : public Driver {
 public:
@@ -60,6 +61,8 @@ private:
     pg_conn* conn_;
     SessionState state_;
     std::unique_ptr<detail::Context> context_;
+    /// The statements this server session runs by name.
+    std::unique_ptr<detail::PgStatementCache> statements_;
     std::function<void()> sessionSetup_;
     bool unitOwnsTransaction_ = false;
     bool inSnapshot_ = false;

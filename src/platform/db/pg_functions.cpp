@@ -23,16 +23,20 @@ CREATE OR REPLACE FUNCTION ora.ora_nls_date_format() RETURNS text LANGUAGE sql S
 $$;
 
 -- Numbers
-CREATE OR REPLACE FUNCTION ora.ora_to_number(t text) RETURNS numeric LANGUAGE plpgsql STABLE AS $$
-DECLARE v text := btrim(t); d text := ora.ora_nls_decimal();
+-- The hot conversions and text functions are single-expression LANGUAGE sql functions with
+-- no SET clause, so the planner inlines them into the statement; PL/pgSQL (never inlined) is
+-- kept for the rare paths: raising an error, INSTR's and SUBSTR's unusual positions.
+CREATE OR REPLACE FUNCTION ora.ora_invalid_number(t text) RETURNS numeric LANGUAGE plpgsql STABLE AS $$
 BEGIN
-  IF v IS NULL OR v = '' THEN RETURN NULL; END IF;
-  IF d <> '.' THEN v := replace(v, d, '.'); END IF;
-  IF v !~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN
-    RAISE EXCEPTION 'ORA-01722: invalid number';
-  END IF;
-  RETURN v::numeric;
+  RAISE EXCEPTION 'ORA-01722: invalid number';
 END $$;
+CREATE OR REPLACE FUNCTION ora.ora_to_number(t text) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN coalesce(btrim(t), '') = '' THEN NULL
+              WHEN replace(btrim(t), ora.ora_nls_decimal(), '.')
+                   ~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$'
+              THEN replace(btrim(t), ora.ora_nls_decimal(), '.')::numeric
+              ELSE ora.ora_invalid_number(t) END
+$$;
 CREATE OR REPLACE FUNCTION ora.ora_to_number(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
   $$ SELECT n $$;
 
@@ -110,20 +114,21 @@ CREATE OR REPLACE AGGREGATE ora.ora_avg(numeric) (SFUNC = ora.ora_avg_step, STYP
 CREATE OR REPLACE FUNCTION ora.ora_to_char(n numeric) RETURNS text LANGUAGE sql STABLE AS $$
   SELECT replace(regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.'), '.', ora.ora_nls_decimal())
 $$;
-CREATE OR REPLACE FUNCTION ora.ora_to_char(n numeric, fmt text) RETURNS text LANGUAGE plpgsql STABLE AS $$
-DECLARE f text := fmt; out text; d text := ora.ora_nls_decimal();
-BEGIN
-  IF n IS NULL THEN RETURN NULL; END IF;
-  IF f IS NULL THEN RETURN ora.ora_to_char(n); END IF;
-  -- D and G are the session's characters, not the server locale's.
-  out := to_char(n, replace(replace(upper(f), 'D', '.'), 'G', ','));
-  IF upper(f) ~ '[DG]' THEN
-    out := translate(out, '.,', d || CASE WHEN d = ',' THEN '.' ELSE ',' END);
-  END IF;
-  -- A number too wide for the format fills it with '#', sign position included.
-  IF strpos(out, '#') > 0 THEN RETURN repeat('#', length(out)); END IF;
-  RETURN nullif(out, '');
-END $$;
+-- D and G are the session's characters, not the server locale's. A number too wide for the
+-- format fills it with '#', sign position included.
+CREATE OR REPLACE FUNCTION ora.ora_to_char(n numeric, fmt text) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT CASE
+    WHEN n IS NULL THEN NULL
+    WHEN fmt IS NULL THEN ora.ora_to_char(n)
+    WHEN strpos(to_char(n, replace(replace(upper(fmt), 'D', '.'), 'G', ',')), '#') > 0
+    THEN repeat('#', length(to_char(n, replace(replace(upper(fmt), 'D', '.'), 'G', ','))))
+    WHEN upper(fmt) ~ '[DG]'
+    THEN nullif(translate(to_char(n, replace(replace(upper(fmt), 'D', '.'), 'G', ',')), '.,',
+                          ora.ora_nls_decimal()
+                          || CASE WHEN ora.ora_nls_decimal() = ',' THEN '.' ELSE ',' END), '')
+    ELSE nullif(to_char(n, replace(replace(upper(fmt), 'D', '.'), 'G', ',')), '')
+  END
+$$;
 CREATE OR REPLACE FUNCTION ora.ora_to_char(t text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(t, '') $$;
 
 -- Dates
@@ -188,7 +193,8 @@ CREATE OR REPLACE FUNCTION ora.ora_user() RETURNS text LANGUAGE sql STABLE AS $$
 -- Text: '' is NULL.
 CREATE OR REPLACE FUNCTION ora.ora_concat(VARIADIC parts text[]) RETURNS text LANGUAGE sql IMMUTABLE AS
   $$ SELECT nullif(array_to_string(parts, ''), '') $$;
-CREATE OR REPLACE FUNCTION ora.ora_substr(t text, start numeric, len numeric DEFAULT NULL) RETURNS text
+-- SUBSTR and INSTR from the first position (as most calls are) inline; the scans take the rest.
+CREATE OR REPLACE FUNCTION ora.ora_substr_scan(t text, start numeric, len numeric) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE size int := length(t); s int := trunc(start)::int;
 BEGIN
@@ -200,7 +206,15 @@ BEGIN
   IF len < 1 THEN RETURN NULL; END IF;
   RETURN nullif(substr(t, s, trunc(len)::int), '');
 END $$;
-CREATE OR REPLACE FUNCTION ora.ora_instr(t text, needle text, start numeric DEFAULT 1, occurrence numeric DEFAULT 1)
+CREATE OR REPLACE FUNCTION ora.ora_substr(t text, start numeric, len numeric DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN start >= 1 AND start < length(t) + 1 AND len IS NULL
+              THEN nullif(substr(t, trunc(start)::int), '')
+              WHEN start >= 1 AND start < length(t) + 1 AND len >= 1
+              THEN nullif(substr(t, trunc(start)::int, trunc(len)::int), '')
+              ELSE ora.ora_substr_scan(t, start, len) END
+$$;
+CREATE OR REPLACE FUNCTION ora.ora_instr_scan(t text, needle text, start numeric, occurrence numeric)
 RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE s int := trunc(start)::int; n int := trunc(occurrence)::int; found int := 0; i int;
 BEGIN
@@ -225,6 +239,12 @@ BEGIN
   END LOOP;
   RETURN 0;
 END $$;
+CREATE OR REPLACE FUNCTION ora.ora_instr(t text, needle text, start numeric DEFAULT 1, occurrence numeric DEFAULT 1)
+RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN start >= 1 AND start < 2 AND occurrence >= 1 AND occurrence < 2
+              THEN strpos(t, needle)::numeric
+              ELSE ora.ora_instr_scan(t, needle, start, occurrence) END
+$$;
 -- Numbers in the position and width arguments arrive as text (the printer converts every
 -- argument of a text function); they read back as numbers.
 CREATE OR REPLACE FUNCTION ora.ora_substr(t text, start text, len text DEFAULT NULL) RETURNS text

@@ -65,6 +65,10 @@ public:
     /// What joins the inner tables of an old-style join when LEFT JOINs follow them: a LEFT
     /// JOIN's condition must be able to read every one of them.
     virtual QString innerJoinSeparator() const = 0;
+    /// The argument list of SUBSTR or INSTR, whose first `texts` arguments are text and the
+    /// rest positions. By default every argument goes as text (the functions read positions
+    /// back as numbers).
+    virtual QString positionedTextArguments(const std::vector<Typed>& args, int texts) const;
 };
 
 const Dialect& sqliteDialect();

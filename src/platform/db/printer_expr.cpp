@@ -118,6 +118,10 @@ QString functionName(const sql::Name& name) {
 
 } // namespace
 
+QString Dialect::positionedTextArguments(const std::vector<Typed>& args, int) const {
+    return joined(args, asText);
+}
+
 Typed Printer::parameter(const QString& name) {
     const QString upper = name.toUpper();
     int index = static_cast<int>(paramNames_.indexOf(upper));
@@ -392,11 +396,15 @@ Typed Printer::function(const Expr& e, const Scope& scope) {
     };
     if (auto it = textFunctions.find(name); it != textFunctions.end()) {
         arity(it->first, it->second);
-        return {QStringLiteral("ORA_%1(%2)").arg(name, joined(a, asText)), SqlType::Text};
+        const QString list = name == u"SUBSTR" ? context_.dialect().positionedTextArguments(a, 1)
+                                               : joined(a, asText);
+        return {QStringLiteral("ORA_%1(%2)").arg(name, list), SqlType::Text};
     }
     if (name == u"INSTR" || name == u"LENGTH") {
         arity(1, name == u"INSTR" ? 4 : 1);
-        return {QStringLiteral("ORA_%1(%2)").arg(name, joined(a, asText)), SqlType::Number};
+        const QString list =
+            name == u"INSTR" ? context_.dialect().positionedTextArguments(a, 2) : joined(a, asText);
+        return {QStringLiteral("ORA_%1(%2)").arg(name, list), SqlType::Number};
     }
     static const QHash<QString, std::pair<int, int>> numberFunctions = {
         {QStringLiteral("ABS"), {1, 1}},   {QStringLiteral("MOD"), {2, 2}},
