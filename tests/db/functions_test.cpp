@@ -39,9 +39,10 @@ const Case kCases[] = {
       row({n, n, n, n, n, n, n, n})}},
     {"SubstrWithNullTextAndBoundPositions",
      "SELECT SUBSTR(NOME, NULL), SUBSTR(NOME, :P, :L), SUBSTR(NOME, '2'), SUBSTR(NOME, ID, '1'), "
-     "SUBSTR(VALOR, 1, 2) FROM VAREK.A ORDER BY ID",
+     "SUBSTR(VALOR, 1, 2), SUBSTR(NOME, 1, NULL), SUBSTR(NOME, '1', NULL) FROM VAREK.A ORDER BY ID",
      {{"P", core::Variant(2)}, {"L", core::Variant(2)}},
-     {row({n, "m", "m", "u", "10"}), row({n, "oi", "ois", "o", n}), row({n, n, n, n, "11"})}},
+     {row({n, "m", "m", "u", "10", n, n}), row({n, "oi", "ois", "o", n, n, n}),
+      row({n, n, n, n, "11", n, n})}},
     {"InstrFromTheStartAndElsewhere",
      "SELECT INSTR(NOME, 'o'), INSTR(NOME, 'o', 1, 1), INSTR(NOME, 's', -1), "
      "INSTR(NOME, 'u', 1.7), INSTR(NOME, 'o', ID), INSTR(NOME, 'i', 2, 2), INSTR(NOME, NULL), "

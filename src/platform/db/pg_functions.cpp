@@ -206,10 +206,16 @@ BEGIN
   IF len < 1 THEN RETURN NULL; END IF;
   RETURN nullif(substr(t, s, trunc(len)::int), '');
 END $$;
-CREATE OR REPLACE FUNCTION ora.ora_substr(t text, start numeric, len numeric DEFAULT NULL) RETURNS text
+-- Without a length: to the end. With one, a NULL length gives NULL, as in Oracle.
+CREATE OR REPLACE FUNCTION ora.ora_substr(t text, start numeric) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN start >= 1 AND start < length(t) + 1 AND len IS NULL
+  SELECT CASE WHEN start >= 1 AND start < length(t) + 1
               THEN nullif(substr(t, trunc(start)::int), '')
+              ELSE ora.ora_substr_scan(t, start, NULL) END
+$$;
+CREATE OR REPLACE FUNCTION ora.ora_substr(t text, start numeric, len numeric) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN len IS NULL THEN NULL
               WHEN start >= 1 AND start < length(t) + 1 AND len >= 1
               THEN nullif(substr(t, trunc(start)::int, trunc(len)::int), '')
               ELSE ora.ora_substr_scan(t, start, len) END
@@ -247,7 +253,9 @@ RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
 $$;
 -- Numbers in the position and width arguments arrive as text (the printer converts every
 -- argument of a text function); they read back as numbers.
-CREATE OR REPLACE FUNCTION ora.ora_substr(t text, start text, len text DEFAULT NULL) RETURNS text
+CREATE OR REPLACE FUNCTION ora.ora_substr(t text, start text) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT ora.ora_substr(t, ora.ora_to_number(start)) $$;
+CREATE OR REPLACE FUNCTION ora.ora_substr(t text, start text, len text) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT ora.ora_substr(t, ora.ora_to_number(start), ora.ora_to_number(len)) $$;
 CREATE OR REPLACE FUNCTION ora.ora_instr(t text, needle text, start text, occurrence text DEFAULT '1')
 RETURNS numeric LANGUAGE sql STABLE AS
