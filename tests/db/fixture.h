@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -31,6 +32,19 @@ using Rows = QList<QStringList>;
 
 /// Shown for a Null value in Rows.
 inline const QString kNull = QStringLiteral("<null>");
+
+/// A statement of a table of cases: its Oracle text, its parameters and the rows it gives.
+struct StatementCase {
+    const char* name;
+    const char* sql;
+    Params params;
+    Rows expected;
+};
+
+/// One expected row of a StatementCase.
+inline QStringList row(std::initializer_list<QString> values) {
+    return QStringList(values);
+}
 
 class DbTest : public ::testing::Test {
 protected:

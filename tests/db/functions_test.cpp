@@ -7,17 +7,6 @@
 namespace dbtest {
 namespace {
 
-struct Case {
-    const char* name;
-    const char* sql;
-    Params params;
-    Rows expected;
-};
-
-QStringList row(std::initializer_list<QString> values) {
-    return QStringList(values);
-}
-
 const QString n = kNull;
 
 // Rows as readable text for the comparison's message.
@@ -29,7 +18,7 @@ std::string text(const Rows& rows) {
 }
 
 // VAREK.A: (1, 'um', 10.5), (2, 'dois', NULL), (3, NULL, 1102.1).
-const Case kCases[] = {
+const StatementCase kCases[] = {
     {"SubstrAtNumberPositions",
      "SELECT SUBSTR(NOME, 1, 2), SUBSTR(NOME, ID), SUBSTR(NOME, -ID, 2), SUBSTR(NOME, 0, ID), "
      "SUBSTR(NOME, ID + 0.5, 1.9), SUBSTR(NOME, 5), SUBSTR(NOME, 1, 0), SUBSTR(NOME, 1, -1) "
@@ -83,7 +72,7 @@ class FunctionsTest : public BackendTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, FunctionsTest, testpg::backends(), testpg::backendName);
 
 TEST_P(FunctionsTest, GiveOraclesResults) {
-    for (const Case& c : kCases) {
+    for (const StatementCase& c : kCases) {
         SCOPED_TRACE(c.name);
         try {
             EXPECT_EQ(text(rows(QString::fromUtf8(c.sql), c.params)), text(c.expected)) << c.sql;

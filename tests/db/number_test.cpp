@@ -12,6 +12,16 @@ namespace {
 
 using namespace db::detail;
 
+// The double that reading the decimal text of `units` / 10^places gives.
+double decimal(long long units, int places) {
+    const bool negative = units < 0;
+    std::string digits = std::to_string(negative ? -units : units);
+    if (static_cast<int>(digits.size()) <= places)
+        digits.insert(0, places + 1 - digits.size(), '0');
+    digits.insert(digits.size() - places, ".");
+    return std::strtod(((negative ? "-" : "") + digits).c_str(), nullptr);
+}
+
 TEST(OracleNumber, ArithmeticGivesTheDecimalResult) {
     EXPECT_EQ(subtractDecimal(1102.1, 1102), 0.1);
     EXPECT_EQ(truncDecimal(subtractDecimal(1102.1, 1102), 1), 0.1);
@@ -24,14 +34,6 @@ TEST(OracleNumber, ArithmeticGivesTheDecimalResult) {
 // Amounts in cents and rates in ten-thousandths: every sum, difference and product is the
 // double nearest to the exact decimal result, as reading its text gives.
 TEST(OracleNumber, ArithmeticOnAmountsIsExactDecimal) {
-    const auto decimal = [](long long units, int places) {
-        const bool negative = units < 0;
-        std::string digits = std::to_string(negative ? -units : units);
-        if (static_cast<int>(digits.size()) <= places)
-            digits.insert(0, places + 1 - digits.size(), '0');
-        digits.insert(digits.size() - places, ".");
-        return std::strtod(((negative ? "-" : "") + digits).c_str(), nullptr);
-    };
     const long long cents[] = {0,       1,        5,         10,         99,          101,
                                12345,   -1999,    33333,     100000007,  -98765432,   999999999,
                                1234567, 70000001, -50000050, 4503599627, 123456789012};
@@ -73,14 +75,6 @@ TEST(OracleNumber, TruncAndRound) {
 // Values of up to six decimals, truncated and rounded to each number of places, against the
 // decimal text of the expected result.
 TEST(OracleNumber, TruncAndRoundOfFewDecimalsGiveTheDecimalResult) {
-    const auto decimal = [](long long units, int places) {
-        const bool negative = units < 0;
-        std::string digits = std::to_string(negative ? -units : units);
-        if (static_cast<int>(digits.size()) <= places)
-            digits.insert(0, places + 1 - digits.size(), '0');
-        digits.insert(digits.size() - places, ".");
-        return std::strtod(((negative ? "-" : "") + digits).c_str(), nullptr);
-    };
     const long long millionths[] = {0,         1,          4,          5,         9,
                                     15,        123456,     499999,     500000,    -500000,
                                     -1500001,  2675000,    -2675000,   999999999, 999999999999,

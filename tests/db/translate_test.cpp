@@ -6,20 +6,9 @@
 namespace dbtest {
 namespace {
 
-struct Case {
-    const char* name;
-    const char* sql;
-    Params params;
-    Rows expected;
-};
-
-QStringList row(std::initializer_list<QString> values) {
-    return QStringList(values);
-}
-
 const QString n = kNull;
 
-const Case kCases[] = {
+const StatementCase kCases[] = {
     {"OuterJoinMarkOnRight",
      "SELECT A.ID, B.ID FROM VAREK.A A, VAREK.B B WHERE A.ID = B.A_ID(+) ORDER BY A.ID, B.ID",
      {},
@@ -186,7 +175,7 @@ class TranslateTest : public BackendTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, TranslateTest, testpg::backends(), testpg::backendName);
 
 TEST_P(TranslateTest, StatementsGiveOraclesResults) {
-    for (const Case& c : kCases) {
+    for (const StatementCase& c : kCases) {
         SCOPED_TRACE(c.name);
         try {
             EXPECT_EQ(rows(QString::fromUtf8(c.sql), c.params), c.expected) << c.sql;
