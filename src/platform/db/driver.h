@@ -54,6 +54,18 @@ public:
                                   const QMap<QString, BindType>& bindTypes) = 0;
     /// A result for one translated statement. Raises DatabaseError when it does not compile.
     virtual std::unique_ptr<Result> createResult(const QString& sql) = 0;
+    /// Sends a query ahead with its binds (as Result::exec takes them): the server starts on it
+    /// now, and the next Result::exec of the same statement with the same binds on this
+    /// connection takes its rows instead of waiting for a run of its own. Any other use of the
+    /// connection first drops what was sent and not taken, so a result taken is never older
+    /// than what the session did before taking it. Returns false, having sent nothing, where
+    /// the backend has no use for it (an embedded file runs in-process) or enough is already on
+    /// its way. Raises DatabaseError only as using the connection does.
+    virtual bool sendAhead(const QString& /*sql*/, const QStringList& /*names*/,
+                           const std::vector<Param>& /*params*/,
+                           const QStringList& /*boundTexts*/) {
+        return false;
+    }
     /// All-or-nothing units (a BEGIN ... END block): begin, then commit or roll back.
     virtual void beginUnit() = 0;
     virtual void commitUnit() = 0;

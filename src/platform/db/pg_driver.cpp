@@ -5,8 +5,10 @@
 #include "errors.h"
 #include "pg_connect.h"
 #include "pg_error.h"
+#include "pg_pipeline.h"
 #include "pg_statements.h"
 #include "printer.h"
+#include "statistics.h"
 
 #include <QRegularExpression>
 #include <atomic>
@@ -92,20 +94,17 @@ std::vector<bool> placeholdersUsed(const QString& sql) {
     return used;
 }
 
-class PgResult final : public Result {
-public:
-    PgResult(PGconn* conn, const SessionState& state, QString sql, std::atomic<qint64>& ddlCount,
-             detail::PgStatementCache& statements)
-        : conn_(conn), state_(state), sql_(std::move(sql)), ddlCount_(ddlCount),
-          statements_(statements) {}
-
-    void exec(const QStringList& names, const std::vector<Param>& params,
-              const QStringList& boundTexts) override {
-        const std::vector<bool> used = placeholdersUsed(sql_);
+/// A statement's binds as the text values libpq sends: the caller's parameters by position,
+/// then the statement's own bound texts; a "$N" the statement never uses goes as untyped text.
+struct BoundValues {
+    BoundValues(const QString& statement, const QStringList& names,
+                const std::vector<Param>& params, const QStringList& boundTexts)
+        : sql(statement.toUtf8()) {
+        const std::vector<bool> used = placeholdersUsed(statement);
         const int count = static_cast<int>(used.size());
-        std::vector<QByteArray> texts(count);
-        std::vector<const char*> values(count, nullptr);
-        std::vector<Oid> types(count, 0);
+        texts.resize(count);
+        values.assign(count, nullptr);
+        types.assign(count, 0);
         for (int i = 0; i < count; ++i) {
             const qsizetype own = i - names.size();
             if (own >= 0 && own < boundTexts.size()) {
@@ -138,8 +137,37 @@ public:
             }
             values[i] = texts[i].constData();
         }
-        result_.reset(statements_.exec(conn_, sql_.toUtf8(), count, types.data(), values.data(),
-                                       ddlCount_.load()));
+    }
+    BoundValues(const BoundValues&) = delete;
+    BoundValues& operator=(const BoundValues&) = delete;
+
+    int count() const { return static_cast<int>(values.size()); }
+    QByteArray key() const { return detail::PgPipeline::key(sql, count(), values.data()); }
+
+    QByteArray sql;
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    std::vector<Oid> types;
+};
+
+class PgResult final : public Result {
+public:
+    PgResult(PGconn* conn, const SessionState& state, QString sql, std::atomic<qint64>& ddlCount,
+             detail::PgStatementCache& statements, detail::PgPipeline& pipeline)
+        : conn_(conn), state_(state), sql_(std::move(sql)), ddlCount_(ddlCount),
+          statements_(statements), pipeline_(pipeline) {}
+
+    void exec(const QStringList& names, const std::vector<Param>& params,
+              const QStringList& boundTexts) override {
+        const BoundValues bound(sql_, names, params, boundTexts);
+        PGresult* ahead = pipeline_.take(bound.key());
+        if (ahead)
+            detail::countRunTakenAhead();
+        else
+            pipeline_.clear();
+        result_.reset(ahead ? ahead
+                            : statements_.exec(conn_, bound.sql, bound.count(), bound.types.data(),
+                                               bound.values.data(), ddlCount_.load()));
         const ExecStatusType status = result_ ? PQresultStatus(result_.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             throwResult(result_.get(), conn_);
@@ -206,6 +234,7 @@ private:
     QString sql_;
     std::atomic<qint64>& ddlCount_;
     detail::PgStatementCache& statements_;
+    detail::PgPipeline& pipeline_;
     ResultPtr result_;
     int rows_ = 0;
     int row_ = -1;
@@ -226,8 +255,8 @@ detail::SqlType sqlTypeOf(const QByteArray& category, const QByteArray& typeName
 /// The schema as the server's catalog describes it; cached by the context per connection.
 class PgCatalog final : public detail::Catalog {
 public:
-    PgCatalog(PGconn* conn, const std::atomic<qint64>& ddlCount)
-        : conn_(conn), ddlCount_(ddlCount) {}
+    PgCatalog(PGconn* conn, const std::atomic<qint64>& ddlCount, detail::PgPipeline& pipeline)
+        : conn_(conn), ddlCount_(ddlCount), pipeline_(pipeline) {}
 
     std::optional<detail::TableInfo> table(const QString& name) override {
         // Temporary tables cannot live in a named schema: a session's temporary table whose
@@ -244,6 +273,7 @@ public:
     bool hasFunction(const QString& upperName) override {
         const QByteArray name = upperName.toLower().toUtf8();
         const char* values[] = {name.constData()};
+        pipeline_.finish();
         ResultPtr r(PQexecParams(conn_,
                                  "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.proname = $1 "
                                  "AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1",
@@ -260,6 +290,7 @@ private:
     std::optional<detail::TableInfo> columns(const QByteArray& object, const QByteArray& schema,
                                              bool temporary) {
         const char* values[] = {object.constData(), schema.constData(), temporary ? "t" : "f"};
+        pipeline_.finish();
         static const char* const sql =
             "SELECT a.attname, t.typcategory, t.typname FROM pg_catalog.pg_class c "
             "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
@@ -290,12 +321,14 @@ private:
 
     PGconn* conn_;
     const std::atomic<qint64>& ddlCount_;
+    detail::PgPipeline& pipeline_;
 };
 
 } // namespace
 
 PgDriver::PgDriver(pg_conn* conn)
-    : conn_(conn), statements_(std::make_unique<detail::PgStatementCache>()) {}
+    : conn_(conn), statements_(std::make_unique<detail::PgStatementCache>()),
+      pipeline_(std::make_unique<detail::PgPipeline>(conn)) {}
 
 std::unique_ptr<PgDriver> PgDriver::open(const QString& conninfo, const QString& user,
                                          const QString& password) {
@@ -318,8 +351,8 @@ std::unique_ptr<PgDriver> PgDriver::open(const QString& conninfo, const QString&
 
 void PgDriver::prepareSession() {
     // Translations read the catalog of this session (its temp tables): a new one starts empty.
-    context_ = std::make_unique<detail::Context>(std::make_unique<PgCatalog>(conn_, ddlCounter),
-                                                 detail::postgresDialect());
+    context_ = std::make_unique<detail::Context>(
+        std::make_unique<PgCatalog>(conn_, ddlCounter, *pipeline_), detail::postgresDialect());
     statements_->clear();
     const QByteArray format = state_.nlsDateFormat.toUtf8();
     const QByteArray numeric = state_.nlsNumericCharacters.toUtf8();
@@ -340,6 +373,7 @@ void PgDriver::ensureSession() {
         throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE (the connection "
                                            "was lost during a read snapshot)"));
     unprepared_ = true;
+    pipeline_->abandon();
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DatabaseError(
@@ -363,7 +397,13 @@ void PgDriver::ensureSession() {
 
 PgDriver::~PgDriver() {
     context_.reset();
+    pipeline_->abandon();
     PQfinish(conn_);
+}
+
+pg_conn* PgDriver::handle() {
+    pipeline_->clear();
+    return conn_;
 }
 
 Translation PgDriver::translate(const QString& oracleSql,
@@ -374,23 +414,40 @@ Translation PgDriver::translate(const QString& oracleSql,
 
 std::unique_ptr<Result> PgDriver::createResult(const QString& sql) {
     ensureSession();
-    return std::make_unique<PgResult>(conn_, state_, sql, ddlCounter, *statements_);
+    return std::make_unique<PgResult>(conn_, state_, sql, ddlCounter, *statements_, *pipeline_);
+}
+
+bool PgDriver::sendAhead(const QString& sql, const QStringList& names,
+                         const std::vector<Param>& params, const QStringList& boundTexts) {
+    ensureSession();
+    const BoundValues bound(sql, names, params, boundTexts);
+    const qint64 version = ddlCounter.load();
+    // Preparing is a command of its own, never sent while runs are on their way.
+    if (!statements_->isPrepared(bound.sql, version))
+        pipeline_->finish();
+    const QByteArray name =
+        statements_->prepared(conn_, bound.sql, bound.count(), bound.types.data(), version);
+    return !name.isEmpty() &&
+           pipeline_->send(name, bound.key(), bound.count(), bound.values.data());
 }
 
 void PgDriver::execute(const QString& sql) {
     ensureSession();
+    pipeline_->clear();
     run(conn_, sql);
     ++ddlCounter;
 }
 
 void PgDriver::beginUnit() {
     ensureSession();
+    pipeline_->clear();
     unitOwnsTransaction_ = PQtransactionStatus(conn_) == PQTRANS_IDLE;
     run(conn_,
         unitOwnsTransaction_ ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ora_block"));
 }
 
 void PgDriver::commitUnit() {
+    pipeline_->clear();
     run(conn_, unitOwnsTransaction_ ? QStringLiteral("COMMIT")
                                     : QStringLiteral("RELEASE SAVEPOINT ora_block"));
 }
@@ -399,6 +456,7 @@ void PgDriver::rollbackUnit() {
     // Runs while an error travels: a failure here must not replace it.
     const char* const statements[] = {"ROLLBACK TO SAVEPOINT ora_block",
                                       "RELEASE SAVEPOINT ora_block"};
+    pipeline_->clear();
     if (unitOwnsTransaction_) {
         PQclear(PQexec(conn_, "ROLLBACK"));
         return;
@@ -409,6 +467,7 @@ void PgDriver::rollbackUnit() {
 
 bool PgDriver::beginSnapshot() {
     ensureSession();
+    pipeline_->clear();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
         return false;
     run(conn_, QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
@@ -418,6 +477,7 @@ bool PgDriver::beginSnapshot() {
 
 void PgDriver::endSnapshot() {
     inSnapshot_ = false;
+    pipeline_->clear();
     // COMMIT also ends a transaction that a failed statement aborted; a lost connection has
     // none left to end.
     if (!detail::connectionLost(conn_))

@@ -15,6 +15,7 @@ namespace db {
 namespace detail {
 class Context;
 class PgStatementCache;
+class PgPipeline;
 } // namespace detail
 
 class PgDriver final : public Driver {
@@ -28,7 +29,10 @@ public:
                                           const QString& password);
     ~PgDriver() override;
 
-    pg_conn* handle() const { return conn_; }
+    /// The libpq connection, for work outside the layer (COPY, password hashing). Runs sent
+    /// ahead and not taken are dropped first: the connection is the caller's until its next use
+    /// through the layer.
+    pg_conn* handle();
 
     /// Runs after the connection was established again, once the layer's own session setup
     /// is done (the connection hooks). What it raises fails that use; the next one retries.
@@ -42,6 +46,8 @@ public:
     void beginUnit() override;
     void commitUnit() override;
     void rollbackUnit() override;
+    bool sendAhead(const QString& sql, const QStringList& names, const std::vector<Param>& params,
+                   const QStringList& boundTexts) override;
     bool beginSnapshot() override;
     void endSnapshot() override;
 
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<detail::Context> context_;
     /// The statements this server session runs by name.
     std::unique_ptr<detail::PgStatementCache> statements_;
+    /// Queries sent ahead, waiting to be taken.
+    std::unique_ptr<detail::PgPipeline> pipeline_;
     std::function<void()> sessionSetup_;
     bool unitOwnsTransaction_ = false;
     bool inSnapshot_ = false;

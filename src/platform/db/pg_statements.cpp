@@ -12,14 +12,31 @@ bool isQuery(const QByteArray& sql) {
 
 } // namespace
 
+void PgStatementCache::follow(PGconn* conn, qint64 schemaVersion) {
+    if (schemaVersion == version_)
+        return;
+    if (prepared_ > 0)
+        PQclear(PQexec(conn, "DEALLOCATE ALL"));
+    clear();
+    version_ = schemaVersion;
+}
+
+bool PgStatementCache::prepare(PGconn* conn, const QByteArray& sql, int count, const Oid* types,
+                               QByteArray& name) {
+    const QByteArray fresh = "varek_" + QByteArray::number(nextName_++);
+    PGresult* result = PQprepare(conn, fresh.constData(), sql.constData(), count, types);
+    const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    if (ok) {
+        name = fresh;
+        ++prepared_;
+    }
+    return ok;
+}
+
 PGresult* PgStatementCache::exec(PGconn* conn, const QByteArray& sql, int count, const Oid* types,
                                  const char* const* values, qint64 schemaVersion) {
-    if (schemaVersion != version_) {
-        if (prepared_ > 0)
-            PQclear(PQexec(conn, "DEALLOCATE ALL"));
-        clear();
-        version_ = schemaVersion;
-    }
+    follow(conn, schemaVersion);
     auto unnamed = [&] {
         return PQexecParams(conn, sql.constData(), count, types, values, nullptr, nullptr, 0);
     };
@@ -35,16 +52,34 @@ PGresult* PgStatementCache::exec(PGconn* conn, const QByteArray& sql, int count,
     if (entry.name.isEmpty()) {
         if (++entry.runs < kRunsBeforePrepare || prepared_ >= kMaxPrepared)
             return unnamed();
-        const QByteArray name = "varek_" + QByteArray::number(nextName_++);
-        PGresult* prepared = PQprepare(conn, name.constData(), sql.constData(), count, types);
-        // Preparing only parses: its failure is the error the unnamed run would have given.
-        if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK)
-            return prepared;
-        PQclear(prepared);
-        entry.name = name;
-        ++prepared_;
+        // Preparing only parses: its failure is the error the unnamed run gives.
+        if (!prepare(conn, sql, count, types, entry.name))
+            return unnamed();
     }
     return PQexecPrepared(conn, entry.name.constData(), count, values, nullptr, nullptr, 0);
+}
+
+QByteArray PgStatementCache::prepared(PGconn* conn, const QByteArray& sql, int count,
+                                      const Oid* types, qint64 schemaVersion) {
+    follow(conn, schemaVersion);
+    if (!isQuery(sql))
+        return {};
+    auto it = entries_.find(sql);
+    if (it == entries_.end()) {
+        if (entries_.size() >= kMaxCounted)
+            return {};
+        it = entries_.insert(sql, Entry());
+    }
+    Entry& entry = it.value();
+    if (entry.name.isEmpty() &&
+        (prepared_ >= kMaxPrepared || !prepare(conn, sql, count, types, entry.name)))
+        return {};
+    return entry.name;
+}
+
+bool PgStatementCache::isPrepared(const QByteArray& sql, qint64 schemaVersion) const {
+    const auto it = entries_.constFind(sql);
+    return schemaVersion == version_ && it != entries_.cend() && !it->name.isEmpty();
 }
 
 void PgStatementCache::clear() {

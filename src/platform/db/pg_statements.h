@@ -18,6 +18,14 @@ public:
     /// server's result as PQexecParams would, a failed preparation's error included.
     PGresult* exec(PGconn* conn, const QByteArray& sql, int count, const Oid* types,
                    const char* const* values, qint64 schemaVersion);
+    /// The name `sql` runs by, preparing it now whatever its count of runs (a query sent ahead
+    /// will run again). Empty when it cannot be prepared (too many are, or the server refused:
+    /// a run of it gives the error).
+    QByteArray prepared(PGconn* conn, const QByteArray& sql, int count, const Oid* types,
+                        qint64 schemaVersion);
+    /// Whether `sql` is prepared under the schema version given (prepared() then sends
+    /// nothing to the server).
+    bool isPrepared(const QByteArray& sql, qint64 schemaVersion) const;
     /// Forgets every prepared statement: a new server session starts without them.
     void clear();
 
@@ -26,6 +34,11 @@ public:
     static constexpr int kMaxCounted = 512;
 
 private:
+    void follow(PGconn* conn, qint64 schemaVersion);
+    /// Prepares the entry's statement under a new name; false when the server refused.
+    bool prepare(PGconn* conn, const QByteArray& sql, int count, const Oid* types,
+                 QByteArray& name);
+
     struct Entry {
         int runs = 0;
         QByteArray name;

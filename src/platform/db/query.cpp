@@ -145,6 +145,15 @@ std::unique_ptr<Cursor> Query::execute(Database& db, Translation& translation) {
     return cursor;
 }
 
+bool Query::sendAhead() {
+    Driver& driver = database().handle()->driver();
+    const Translation translation = driver.translate(sqlText(), bindTypesOf(params_));
+    if (translation.statements.size() != 1 || !translation.statements.back().returnsRows)
+        return false;
+    const TranslatedStatement& statement = translation.statements.back();
+    return driver.sendAhead(statement.sql, translation.paramNames, params_, statement.boundTexts);
+}
+
 void Query::open() {
     if (active())
         return;

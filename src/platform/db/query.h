@@ -55,6 +55,12 @@ public:
     /// closed. Raises DatabaseError.
     void open();
     void close();
+    /// Sends the statement ahead with the parameters as they are bound now, for a later open()
+    /// with the same values to take its rows without waiting for the server (see
+    /// Driver::sendAhead); the query itself is left as it was. Returns false, having sent
+    /// nothing, where the backend has no use for it. Raises DatabaseError as open() would
+    /// before running anything (connecting, translating).
+    bool sendAhead();
     /// Runs a statement that returns no rows (DML, BEGIN ... END blocks, SET ROLE).
     void execSql();
     bool active() const { return state_ != State::Inactive; }

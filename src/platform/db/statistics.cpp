@@ -9,13 +9,15 @@ std::atomic<std::int64_t> translations{0};
 std::atomic<std::int64_t> translationHits{0};
 std::atomic<std::int64_t> prepares{0};
 std::atomic<std::int64_t> statementReuses{0};
+std::atomic<std::int64_t> runsTakenAhead{0};
 } // namespace
 
 CacheStatistics cacheStatistics() {
     return {translations.load(std::memory_order_relaxed),
             translationHits.load(std::memory_order_relaxed),
             prepares.load(std::memory_order_relaxed),
-            statementReuses.load(std::memory_order_relaxed)};
+            statementReuses.load(std::memory_order_relaxed),
+            runsTakenAhead.load(std::memory_order_relaxed)};
 }
 
 void resetCacheStatistics() {
@@ -23,6 +25,7 @@ void resetCacheStatistics() {
     translationHits = 0;
     prepares = 0;
     statementReuses = 0;
+    runsTakenAhead = 0;
 }
 
 namespace detail {
@@ -33,6 +36,10 @@ void countTranslation(bool hit) {
 
 void countStatement(bool reused) {
     (reused ? statementReuses : prepares).fetch_add(1, std::memory_order_relaxed);
+}
+
+void countRunTakenAhead() {
+    runsTakenAhead.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace detail

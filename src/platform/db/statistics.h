@@ -15,6 +15,8 @@ struct CacheStatistics {
     std::int64_t prepares = 0;
     /// Prepared statements handed out again instead of being prepared anew.
     std::int64_t statementReuses = 0;
+    /// Runs a server had been sent ahead that a later run took instead of waiting.
+    std::int64_t runsTakenAhead = 0;
 };
 
 CacheStatistics cacheStatistics();
@@ -23,6 +25,7 @@ void resetCacheStatistics();
 namespace detail {
 void countTranslation(bool hit);
 void countStatement(bool reused);
+void countRunTakenAhead();
 } // namespace detail
 
 } // namespace db

@@ -4,6 +4,9 @@
 #include "platform/core/formatting.h"
 #include "platform/reports/items.h"
 #include "report_layout.h"
+#include "summaries_ahead.h"
+
+#include <memory>
 
 namespace report {
 
@@ -63,9 +66,14 @@ void bindBandHandlers(ConferenciaReport& r, ReportInputs in) {
     reports::Report& rateChild = rates.child();
     auto& memoIcms = item<reports::Memo>(rateChild, QStringLiteral("MemoICMS"));
     auto& memoIpi = item<reports::Memo>(rateChild, QStringLiteral("MemoIPI"));
+    auto ahead =
+        std::make_shared<SummariesAhead>(r.Q_Relatorio, r.Q_ResumoCFOP, r.Q_ResumoGeral, [&r, in] {
+            bindFilterParams(r.Q_ResumoGeral, in.filters());
+        });
 
     // ppReport1BeforePrint
-    rep.beforePrint = [&image, &creationCaption, &creationValue, in] {
+    rep.beforePrint = [&image, &creationCaption, &creationValue, ahead, in] {
+        ahead->restart();
         if (image.visible && image.tag == 0) {
             image.tag = 1;
             // A logo that cannot be fetched leaves the report without one; never retried.
@@ -100,10 +108,11 @@ void bindBandHandlers(ConferenciaReport& r, ReportInputs in) {
     };
 
     // ppGroupFooterBand2BeforePrint
-    rep.groups().at(1)->footer().beforePrint = [&r, &memoIcms, &memoIpi] {
+    rep.groups().at(1)->footer().beforePrint = [&r, &memoIcms, &memoIpi, ahead] {
         memoIcms.text.clear();
         memoIpi.text.clear();
         r.Q_ResumoCFOP.close();
+        ahead->atFooter();
         bindResumoCfopParams(
             r.Q_ResumoCFOP,
             r.Q_Relatorio.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asFloat(),

@@ -1,11 +1,13 @@
 // The printed report on the fixture of report_fixture.cpp, read through its display lists.
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/statistics.h"
 #include "platform/reports/filler.h"
 #include "platform/reports/pdf_device.h"
 #include "printed_report.h"
 #include "report/data/report_bands.h"
 #include "report/data/report_layout.h"
+#include "report/data/summaries_ahead.h"
 #include "report_fixture.h"
 #include "support/failing_connection.h"
 
@@ -215,6 +217,40 @@ TEST_P(PrintedReport, HeaderEchoRepeatsOnEveryPage) {
     }
     // 2790 of the fixture less note 7 (company 2), plus 60 notes of 10.
     EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"3.340,00"});
+}
+
+// More footers than are kept on their way at once, each with a rate of its own: every
+// footer shows its own note's rate line, a second production too, and on a server every
+// summary (each footer's and the one by CFOP) was taken from what was sent ahead.
+TEST_P(PrintedReport, EveryFooterShowsItsOwnRatesWhenSummariesAreSentAhead) {
+    QStringList notes;
+    QStringList lines;
+    QStringList expected;
+    for (int key = 1000; key < 1000 + 2 * SummariesAhead::kHigh + 17; ++key) {
+        notes << QStringLiteral("(%1, %1, 1, 1, 10, '2026-01-28 00:00:00', '2026-01-28 00:00:00', "
+                                "'2026-01-28 00:00:00', 10)")
+                     .arg(key);
+        const int rate = key % 23 + 1;
+        lines
+            << QStringLiteral("(%1, %2, 1102, 1, 1, 100, %3, %3)").arg(key * 10).arg(key).arg(rate);
+        expected << QStringLiteral(" Base: 100,00 Aliq.: %1,00 Imp.: %1,00").arg(rate);
+    }
+    base.addNotes(notes, lines);
+    // Company 1's notes of the fixture come first (earlier dates), their rate lines before these.
+    filters.codigoEmpresa = 1;
+    const bool server = GetParam() == testpg::Backend::PostgreSql;
+    for (int production = 1; production <= 2; ++production) {
+        db::resetCacheStatistics();
+        const auto pages = production == 1 ? produce() : reports::producePages(report.ppReport1);
+        const QStringList memos = texts(pages, QStringLiteral("MemoICMS"));
+        ASSERT_GE(memos.size(), expected.size()) << "production " << production;
+        EXPECT_EQ(memos.mid(memos.size() - expected.size()), expected)
+            << "production " << production;
+        // One footer per note and CFOP: each detail row here (a row without a CFOP prints none).
+        const qsizetype footers = texts(pages, QStringLiteral("ppDBText6")).size();
+        EXPECT_EQ(db::cacheStatistics().runsTakenAhead, server ? footers + 1 : 0)
+            << "production " << production;
+    }
 }
 
 TEST_P(PrintedReport, PdfCarriesTheTitleRowsAndTotals) {
