@@ -253,17 +253,23 @@ TEST_P(ReportRunOnServer, SessionEndedMidReportFailsOnceAndTheSameWindowPrintsAg
     const double expected = window->TotalValorContabil;
     ASSERT_GT(expected, 0);
 
-    // After the detail rows, before the summary: every session of the window's login ends.
-    auto& summaryStart = window->ppReport1.band(reports::BandKind::Summary)->beforePrint;
-    const auto bound = summaryStart;
-    summaryStart = [this, bound] {
-        erp.exec(QStringLiteral(
-            "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = "
-            "current_database() AND application_name = 'varek' AND pid <> pg_backend_pid()"));
+    // At the first detail row, before any summary ran or was sent ahead, every session of the
+    // window's login ends. (Once the summaries are answered, a session's end comes too late
+    // to spoil the report: it has every row it prints.)
+    auto& detailStart = window->ppReport1.band(reports::BandKind::Detail)->beforePrint;
+    const auto bound = detailStart;
+    bool ended = false;
+    detailStart = [this, bound, &ended] {
+        if (!ended) {
+            ended = true;
+            erp.exec(QStringLiteral(
+                "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = "
+                "current_database() AND application_name = 'varek' AND pid <> pg_backend_pid()"));
+        }
         bound();
     };
     const QString lost = printTo(QStringLiteral("lost.pdf"));
-    summaryStart = bound;
+    detailStart = bound;
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(
         errors[0].startsWith(QStringLiteral("ORA-03113: end-of-file on communication channel")))

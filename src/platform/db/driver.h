@@ -56,9 +56,9 @@ public:
     virtual std::unique_ptr<Result> createResult(const QString& sql) = 0;
     /// Sends a query ahead with its binds (as Result::exec takes them): the server starts on it
     /// now, and the next Result::exec of the same statement with the same binds on this
-    /// connection takes its rows instead of waiting for a run of its own. Any other use of the
-    /// connection first drops what was sent and not taken, so a result taken is never older
-    /// than what the session did before taking it. Returns false, having sent nothing, where
+    /// connection takes its rows instead of waiting for a run of its own. Any other statement
+    /// run on the connection first drops what was sent and not taken, so a result taken is
+    /// never older than what the session did before taking it. Returns false, having sent nothing, where
     /// the backend has no use for it (an embedded file runs in-process) or enough is already on
     /// its way. Raises DatabaseError only as using the connection does.
     virtual bool sendAhead(const QString& /*sql*/, const QStringList& /*names*/,

@@ -427,8 +427,13 @@ bool PgDriver::sendAhead(const QString& sql, const QStringList& names,
         pipeline_->finish();
     const QByteArray name =
         statements_->prepared(conn_, bound.sql, bound.count(), bound.types.data(), version);
-    return !name.isEmpty() &&
-           pipeline_->send(name, bound.key(), bound.count(), bound.values.data());
+    if (!name.isEmpty() &&
+        pipeline_->send(name, bound.key(), bound.count(), bound.values.data()))
+        return true;
+    // The first statement to meet a lost connection says so, as a run would.
+    if (detail::connectionLost(conn_))
+        throw DatabaseError(detail::lostMessage(nullptr, conn_));
+    return false;
 }
 
 void PgDriver::execute(const QString& sql) {
