@@ -1,5 +1,7 @@
 #include "pg_statements.h"
 
+#include "libpq.h"
+
 namespace db::detail {
 
 namespace {
@@ -16,12 +18,13 @@ PGresult* PgStatementCache::exec(PGconn* conn, const QByteArray& sql, int count,
                                  const char* const* values, qint64 schemaVersion) {
     if (schemaVersion != version_) {
         if (prepared_ > 0)
-            PQclear(PQexec(conn, "DEALLOCATE ALL"));
+            libpq().PQclear(libpq().PQexec(conn, "DEALLOCATE ALL"));
         clear();
         version_ = schemaVersion;
     }
     auto unnamed = [&] {
-        return PQexecParams(conn, sql.constData(), count, types, values, nullptr, nullptr, 0);
+        return libpq().PQexecParams(conn, sql.constData(), count, types, values, nullptr, nullptr,
+                                    0);
     };
     if (!isQuery(sql))
         return unnamed();
@@ -36,15 +39,16 @@ PGresult* PgStatementCache::exec(PGconn* conn, const QByteArray& sql, int count,
         if (++entry.runs < kRunsBeforePrepare || prepared_ >= kMaxPrepared)
             return unnamed();
         const QByteArray name = "varek_" + QByteArray::number(nextName_++);
-        PGresult* prepared = PQprepare(conn, name.constData(), sql.constData(), count, types);
+        PGresult* prepared =
+            libpq().PQprepare(conn, name.constData(), sql.constData(), count, types);
         // Preparing only parses: its failure is the error the unnamed run would have given.
-        if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK)
+        if (!prepared || libpq().PQresultStatus(prepared) != PGRES_COMMAND_OK)
             return prepared;
-        PQclear(prepared);
+        libpq().PQclear(prepared);
         entry.name = name;
         ++prepared_;
     }
-    return PQexecPrepared(conn, entry.name.constData(), count, values, nullptr, nullptr, 0);
+    return libpq().PQexecPrepared(conn, entry.name.constData(), count, values, nullptr, nullptr, 0);
 }
 
 void PgStatementCache::clear() {
