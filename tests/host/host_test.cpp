@@ -474,6 +474,34 @@ TEST(ErpHost, BatchModePrintsTheDemoReportOrSaysWhyNot) {
               QStringList{"conferencia.pdf"});
 }
 
+// A batch over a file, with notes or over an empty period, never maps the server's client
+// library nor what it pulls in (OpenSSL, Kerberos, LDAP, ...): the loader's trace of the run
+// names every library loaded, the database layer's among them.
+TEST(ErpHost, BatchOverAFileNeverLoadsTheServerClientLibrary) {
+    QTemporaryDir home;
+    QProcessEnvironment environment =
+        hosttest::withLoaderTrace(QProcessEnvironment::systemEnvironment());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+    const QString pdf = home.filePath("conferencia.pdf");
+    const struct {
+        QStringList period;
+        int exitCode;
+    } cases[] = {
+        {{"--from", "01/01/2026", "--to", "03/01/2026"}, 0},
+        {{"--from", "01/01/2025", "--to", "31/01/2025"}, 1},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome =
+            runProgram(binary("erp-host"), QStringList{"--pdf", pdf} + c.period, environment);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << qPrintable(c.period.join(' '));
+        EXPECT_TRUE(outcome.err.contains(QLatin1String("libvdb.so"))) << "no loader trace";
+        EXPECT_FALSE(outcome.err.contains(QLatin1String(hosttest::kServerClientLibrary)))
+            << qPrintable(c.period.join(' '));
+    }
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
 TEST(ErpHost, PluginLoadedWithoutAQApplicationSaysSoAndDoesNotCrash) {
     const Outcome outcome =
         runProgram(binary("no_application_probe"), {binary("libR50217_QX40661.so")});
