@@ -3,27 +3,30 @@
 // pending text grows large and at commit.
 #include "copy_text.h"
 #include "erpdb/server.h"
+#include "platform/db/libpq.h"
 #include "table_writer.h"
 
 #include <QRegularExpression>
-#include <libpq-fe.h>
 
 namespace erpdb {
 
 namespace {
 
+using db::libpq;
+
 struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
+    void operator()(PGresult* r) const { libpq().PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 QString serverMessage(PGconn* c, const PGresult* r) {
     auto* result = const_cast<PGresult*>(r);
-    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* primary =
+        result ? libpq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     if (!primary)
-        return QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        return QString::fromUtf8(libpq().PQerrorMessage(c)).trimmed();
     QString message = QString::fromUtf8(primary);
-    if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+    if (const char* detail = libpq().PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
         message += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
     return message;
 }
@@ -67,7 +70,7 @@ public:
 
     ~ServerTableWriter() override {
         if (open_)
-            Result(PQexec(
+            Result(libpq().PQexec(
                 c_, savepoint_ ? "ROLLBACK TO SAVEPOINT erpdb_write; RELEASE SAVEPOINT erpdb_write"
                                : "ROLLBACK"));
     }
@@ -75,11 +78,11 @@ public:
     bool isErpTable(const QString& table) override {
         if (!table.startsWith(QLatin1String("VAREK")) || !table.contains(QLatin1Char('.')))
             return false;
-        return PQntuples(query("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
-                               "c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND "
-                               "c.relkind IN ('r', 'p')",
-                               table)
-                             .get()) > 0;
+        return libpq().PQntuples(query("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                       "c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND "
+                                       "c.relkind IN ('r', 'p')",
+                                       table)
+                                     .get()) > 0;
     }
 
     std::vector<ColumnType> columns(const QString& table) override {
@@ -90,31 +93,32 @@ public:
                                "a.attgenerated = '' ORDER BY a.attnum",
                                table);
         std::vector<ColumnType> columns;
-        for (int i = 0; i < PQntuples(r.get()); ++i)
-            columns.push_back({QString::fromUtf8(PQgetvalue(r.get(), i, 0)).toUpper(),
-                               oracleType(QString::fromUtf8(PQgetvalue(r.get(), i, 1)))});
+        for (int i = 0; i < libpq().PQntuples(r.get()); ++i)
+            columns.push_back({QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 0)).toUpper(),
+                               oracleType(QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 1)))});
         return columns;
     }
 
     QStringList accounts() override {
         // The login roles of the database's group role for VAREK_USER.
-        const QByteArray group = serverRoleName(QString::fromUtf8(PQdb(c_))).toUtf8();
+        const QByteArray group = serverRoleName(QString::fromUtf8(libpq().PQdb(c_))).toUtf8();
         const char* values[] = {group.constData()};
-        Result r(PQexecParams(c_,
-                              "SELECT m.rolname FROM pg_auth_members a JOIN pg_roles g ON g.oid "
-                              "= a.roleid JOIN pg_roles m ON m.oid = a.member WHERE g.rolname = "
-                              "$1 AND m.rolcanlogin",
-                              1, nullptr, values, nullptr, nullptr, 0));
+        Result r(
+            libpq().PQexecParams(c_,
+                                 "SELECT m.rolname FROM pg_auth_members a JOIN pg_roles g ON g.oid "
+                                 "= a.roleid JOIN pg_roles m ON m.oid = a.member WHERE g.rolname = "
+                                 "$1 AND m.rolcanlogin",
+                                 1, nullptr, values, nullptr, nullptr, 0));
         check(r.get());
         QStringList names;
-        for (int i = 0; i < PQntuples(r.get()); ++i)
-            names << QString::fromUtf8(PQgetvalue(r.get(), i, 0)).toUpper();
+        for (int i = 0; i < libpq().PQntuples(r.get()); ++i)
+            names << QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 0)).toUpper();
         names.sort();
         return names;
     }
 
     void begin() override {
-        savepoint_ = PQtransactionStatus(c_) != PQTRANS_IDLE;
+        savepoint_ = libpq().PQtransactionStatus(c_) != PQTRANS_IDLE;
         exec(savepoint_ ? "SAVEPOINT erpdb_write" : "BEGIN");
         open_ = true;
     }
@@ -123,7 +127,7 @@ public:
         // The mode conflicts with itself and with writers, not with readers.
         const QByteArray name = quoted(table).toUtf8();
         exec("LOCK TABLE " + name + " IN SHARE ROW EXCLUSIVE MODE");
-        return PQntuples(exec("SELECT 1 FROM " + name + " LIMIT 1").get()) > 0;
+        return libpq().PQntuples(exec("SELECT 1 FROM " + name + " LIMIT 1").get()) > 0;
     }
 
     int target(const QString& table, const QStringList& columns) override {
@@ -170,7 +174,7 @@ private:
     };
 
     Result exec(const QByteArray& sql) {
-        Result r(PQexec(c_, sql.constData()));
+        Result r(libpq().PQexec(c_, sql.constData()));
         check(r.get());
         return r;
     }
@@ -181,13 +185,13 @@ private:
         const QByteArray schema = table.left(dot).toUtf8();
         const QByteArray name = table.mid(dot + 1).toUtf8();
         const char* values[] = {schema.constData(), name.constData()};
-        Result r(PQexecParams(c_, sql, 2, nullptr, values, nullptr, nullptr, 0));
+        Result r(libpq().PQexecParams(c_, sql, 2, nullptr, values, nullptr, nullptr, 0));
         check(r.get());
         return r;
     }
 
     void check(const PGresult* r) {
-        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        const ExecStatusType status = r ? libpq().PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             throw core::Error(serverMessage(c_, r));
     }
@@ -201,16 +205,17 @@ private:
     }
 
     void copy(Target& t) {
-        Result started(PQexec(c_, t.copySql.constData()));
-        if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN)
+        Result started(libpq().PQexec(c_, t.copySql.constData()));
+        if (!started || libpq().PQresultStatus(started.get()) != PGRES_COPY_IN)
             throw core::Error(serverMessage(c_, started.get()));
-        if (PQputCopyData(c_, t.pending.constData(), static_cast<int>(t.pending.size())) != 1 ||
-            PQputCopyEnd(c_, nullptr) != 1)
-            throw core::Error(QString::fromUtf8(PQerrorMessage(c_)).trimmed());
-        Result finished(PQgetResult(c_));
-        while (Result rest{PQgetResult(c_)}) {
+        if (libpq().PQputCopyData(c_, t.pending.constData(), static_cast<int>(t.pending.size())) !=
+                1 ||
+            libpq().PQputCopyEnd(c_, nullptr) != 1)
+            throw core::Error(QString::fromUtf8(libpq().PQerrorMessage(c_)).trimmed());
+        Result finished(libpq().PQgetResult(c_));
+        while (Result rest{libpq().PQgetResult(c_)}) {
         }
-        if (!finished || PQresultStatus(finished.get()) != PGRES_COMMAND_OK)
+        if (!finished || libpq().PQresultStatus(finished.get()) != PGRES_COMMAND_OK)
             throw RowError(serverMessage(c_, finished.get()), t.table,
                            failedRow(t, finished.get()));
         t.writtenRows += t.pendingRows;
@@ -224,14 +229,15 @@ private:
     void analyzeWritten() {
         for (const Target& t : targets_) {
             if (t.writtenRows > 0)
-                PQclear(PQexec(c_, ("ANALYZE " + quoted(t.table)).toUtf8().constData()));
+                libpq().PQclear(
+                    libpq().PQexec(c_, ("ANALYZE " + quoted(t.table)).toUtf8().constData()));
         }
     }
 
     // The row a COPY failed at, from the "COPY name, line N" of the error's context.
     static qint64 failedRow(const Target& t, const PGresult* r) {
         const char* context =
-            r ? PQresultErrorField(const_cast<PGresult*>(r), PG_DIAG_CONTEXT) : nullptr;
+            r ? libpq().PQresultErrorField(const_cast<PGresult*>(r), PG_DIAG_CONTEXT) : nullptr;
         static const QRegularExpression line(QStringLiteral(R"(COPY [^\n]*, line (\d+))"));
         const auto m = line.match(QString::fromUtf8(context ? context : ""));
         return m.hasMatch() ? t.writtenRows + m.captured(1).toLongLong() - 1 : -1;

@@ -2,10 +2,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/libpq.h"
 #include "platform/db/pg_driver.h"
 #include "platform/db/pg_error.h"
-
-#include <libpq-fe.h>
 
 namespace erpdb::pg {
 
@@ -18,25 +17,27 @@ std::vector<QStringList> query(db::Connection& connection, const QString& sql,
         texts.push_back(p.toUtf8());
         values.push_back(p.isNull() ? nullptr : texts.back().constData());
     }
+    const db::Libpq& pq = db::libpq();
     PGconn* conn = connection.postgres();
-    PGresult* r = PQexecParams(conn, sql.toUtf8().constData(), static_cast<int>(values.size()),
-                               nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    PGresult* r = pq.PQexecParams(conn, sql.toUtf8().constData(), static_cast<int>(values.size()),
+                                  nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = r ? pq.PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const QString message =
             r ? db::detail::oracleMessage(r)
-              : db::detail::oracleMessage(QString(), QString::fromUtf8(PQerrorMessage(conn)));
-        PQclear(r);
+              : db::detail::oracleMessage(QString(), QString::fromUtf8(pq.PQerrorMessage(conn)));
+        pq.PQclear(r);
         throw db::DatabaseError(message);
     }
     std::vector<QStringList> rows;
-    for (int i = 0; i < PQntuples(r); ++i) {
+    for (int i = 0; i < pq.PQntuples(r); ++i) {
         QStringList row;
-        for (int j = 0; j < PQnfields(r); ++j)
-            row << (PQgetisnull(r, i, j) ? QString() : QString::fromUtf8(PQgetvalue(r, i, j)));
+        for (int j = 0; j < pq.PQnfields(r); ++j)
+            row << (pq.PQgetisnull(r, i, j) ? QString()
+                                            : QString::fromUtf8(pq.PQgetvalue(r, i, j)));
         rows.push_back(row);
     }
-    PQclear(r);
+    pq.PQclear(r);
     return rows;
 }
 

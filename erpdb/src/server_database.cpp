@@ -6,16 +6,18 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/hook.h"
+#include "platform/db/libpq.h"
 #include "platform/db/server_functions.h"
 #include "platform/db/session.h"
 #include "server_schema.h"
 
 #include <QThread>
-#include <libpq-fe.h>
 
 namespace erpdb {
 
 namespace {
+
+using db::libpq;
 
 constexpr int kMaxIdentifierBytes = 63;
 
@@ -44,7 +46,7 @@ public:
     }
     ~Transaction() {
         if (!done_)
-            PQclear(PQexec(connection_.postgres(), "ROLLBACK"));
+            libpq().PQclear(libpq().PQexec(connection_.postgres(), "ROLLBACK"));
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -162,12 +164,13 @@ void setServerUser(db::Connection& admin, const QString& userName, const QString
     if (name.isEmpty() || password.isEmpty())
         throw core::Error(QStringLiteral("An account needs a name and a password."));
     // The server sees a SCRAM verifier only, never the password.
-    char* verifier = PQencryptPasswordConn(admin.postgres(), password.toUtf8().constData(),
-                                           name.toUtf8().constData(), "scram-sha-256");
+    char* verifier = libpq().PQencryptPasswordConn(admin.postgres(), password.toUtf8().constData(),
+                                                   name.toUtf8().constData(), "scram-sha-256");
     if (!verifier)
-        throw db::DatabaseError(QString::fromUtf8(PQerrorMessage(admin.postgres())).trimmed());
+        throw db::DatabaseError(
+            QString::fromUtf8(libpq().PQerrorMessage(admin.postgres())).trimmed());
     const QString hashed = QString::fromUtf8(verifier);
-    PQfreemem(verifier);
+    libpq().PQfreemem(verifier);
     const QString role = serverSetting(admin, QStringLiteral("server_role"));
     // Logins are shared by the server's databases: another creation may make the same one at
     // the same moment. A verifier holds no quote (base64 between '$' and ':' signs).
@@ -184,7 +187,7 @@ void setServerUser(db::Connection& admin, const QString& userName, const QString
     // Two sessions changing the same login at once: the later one fails with "tuple
     // concurrently updated" and succeeds when tried again (after a savepoint inside a
     // transaction, which the failure would otherwise abort).
-    const bool inTransaction = PQtransactionStatus(admin.postgres()) == PQTRANS_INTRANS;
+    const bool inTransaction = libpq().PQtransactionStatus(admin.postgres()) == PQTRANS_INTRANS;
     for (int attempt = 1;; ++attempt) {
         if (inTransaction)
             pg::execute(admin, QStringLiteral("SAVEPOINT erpdb_account"));

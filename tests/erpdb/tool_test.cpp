@@ -16,10 +16,17 @@ struct Result {
 
 class Tool : public testing::Test {
 protected:
+    static constexpr char kRolePassword[] = "ROLEPASSWORD29CHARSABCDEFGHIJ";
+
+    /// Runs erpdb; `traceLibraries` adds the loader's trace of every library it loads to
+    /// standard error (LD_DEBUG=libs).
     Result erpdb(const QStringList& args,
-                 const QString& rolePassword = QStringLiteral("ROLEPASSWORD29CHARSABCDEFGHIJ")) {
+                 const QString& rolePassword = QString::fromLatin1(kRolePassword),
+                 bool traceLibraries = false) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (traceLibraries)
+            env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
         env.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), rolePassword);
         env.insert(QStringLiteral("VAREK_DB_USER"), QStringLiteral("VAREK"));
         env.insert(QStringLiteral("VAREK_DB_PASSWORD"), QStringLiteral("login-password"));
@@ -100,6 +107,24 @@ TEST_F(Tool, CreatesSeedsImportsAndQueries) {
 }
 
 // A file name in another encoding is refused, never written under a look-alike name.
+// On a file, no command maps the server's client library (libpq) nor what it pulls in
+// (OpenSSL, Kerberos, LDAP, ...).
+TEST_F(Tool, AFileNeverLoadsTheServerClientLibrary) {
+    const QString db = file(QStringLiteral("erp.db"));
+    const QStringList commands[] = {
+        {"create", db},
+        {"seed", db, "--notes", "20", "--from", "01/02/2026", "--to", "28/02/2026"},
+        {"sql", db, "SELECT COUNT(*) FROM VAREK_MAT.NOTA_ENTRADA"},
+    };
+    for (const QStringList& command : commands) {
+        const Result result = erpdb(command, QString::fromLatin1(kRolePassword), true);
+        EXPECT_EQ(result.exitCode, 0) << qPrintable(command.join(' '));
+        EXPECT_TRUE(result.err.contains(QLatin1String("libvdb.so"))) << "no loader trace";
+        EXPECT_FALSE(result.err.contains(QLatin1String("libpq.so")))
+            << qPrintable(command.join(' '));
+    }
+}
+
 TEST_F(Tool, RefusesAFileNameThatIsNotUtf8) {
     QProcess process;
     process.setWorkingDirectory(dir.path());

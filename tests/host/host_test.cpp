@@ -6,6 +6,7 @@
 #include "options.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/db/libpq.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "plugin.h"
@@ -14,11 +15,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <dlfcn.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <vector>
@@ -472,6 +476,70 @@ TEST(ErpHost, BatchModePrintsTheDemoReportOrSaysWhyNot) {
     EXPECT_EQ(kept.readAll(), good);
     EXPECT_EQ(QDir(home.filePath("out")).entryList(QDir::Files | QDir::Hidden),
               QStringList{"conferencia.pdf"});
+}
+
+// A batch over a file, with notes or over an empty period, never maps the server's client
+// library nor what it pulls in (OpenSSL, Kerberos, LDAP, ...): the loader's trace of the run
+// names every library loaded, the database layer's among them.
+TEST(ErpHost, BatchOverAFileNeverLoadsTheServerClientLibrary) {
+    QTemporaryDir home;
+    QProcessEnvironment environment =
+        hosttest::withLoaderTrace(QProcessEnvironment::systemEnvironment());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+    const QString pdf = home.filePath("conferencia.pdf");
+    const struct {
+        QStringList period;
+        int exitCode;
+    } cases[] = {
+        {{"--from", "01/01/2026", "--to", "03/01/2026"}, 0},
+        {{"--from", "01/01/2025", "--to", "31/01/2025"}, 1},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome =
+            runProgram(binary("erp-host"), QStringList{"--pdf", pdf} + c.period, environment);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << qPrintable(c.period.join(' '));
+        EXPECT_TRUE(outcome.err.contains(QLatin1String("libvdb.so"))) << "no loader trace";
+        EXPECT_FALSE(outcome.err.contains(QLatin1String(hosttest::kServerClientLibrary)))
+            << qPrintable(c.period.join(' '));
+    }
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// Where libpq cannot be loaded (here its file reads as empty, in a mount namespace of the run's
+// own), a server name fails with an Oracle-style error naming the library, in erp-host and in
+// erpdb alike: no crash, no PDF.
+TEST(ErpHost, AServerWithoutItsClientLibrarySaysWhichLibraryIsMissing) {
+    if (runProgram(QStringLiteral("unshare"), {"-m", "true"}).exitCode != 0)
+        GTEST_SKIP() << "a mount namespace needs root";
+    void* handle = dlopen(db::kLibpqSoname, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr) << "the tests link libpq";
+    link_map* map = nullptr;
+    ASSERT_EQ(dlinfo(handle, RTLD_DI_LINKMAP, &map), 0);
+    const QString library = QFileInfo(QString::fromLocal8Bit(map->l_name)).canonicalFilePath();
+    dlclose(handle);
+    ASSERT_FALSE(library.isEmpty());
+
+    QTemporaryDir work;
+    const QString pdf = work.filePath("conferencia.pdf");
+    const QStringList runs[] = {
+        {binary("erp-host"), "--db", "postgresql://127.0.0.1/erp", "--pdf", pdf, "--from",
+         "01/01/2026", "--to", "31/01/2026"},
+        {binary("erpdb"), "sql", "host=127.0.0.1 dbname=erp", "SELECT 1 FROM DUAL"},
+    };
+    for (const QStringList& run : runs) {
+        const Outcome outcome = runProgram(
+            QStringLiteral("unshare"),
+            QStringList{"-m", "sh", "-c", "mount --bind /dev/null \"$0\" && exec \"$@\"", library} +
+                run,
+            hosttest::hostEnvironment(QStringLiteral("x"), QStringLiteral("ROLE1")));
+        EXPECT_EQ(outcome.exitStatus, QProcess::NormalExit) << qPrintable(run.first());
+        EXPECT_EQ(outcome.exitCode, 1) << qPrintable(outcome.err);
+        EXPECT_TRUE(outcome.err.contains(
+            QLatin1String("ORA-06520: error loading external library libpq.so.5")))
+            << qPrintable(outcome.err);
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST(ErpHost, PluginLoadedWithoutAQApplicationSaysSoAndDoesNotCrash) {

@@ -32,4 +32,9 @@ QProcessEnvironment hostEnvironment(const QString& loginPassword, const QString&
     return environment;
 }
 
+QProcessEnvironment withLoaderTrace(QProcessEnvironment environment) {
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    return environment;
+}
+
 } // namespace hosttest

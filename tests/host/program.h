@@ -26,4 +26,11 @@ runProgram(const QString& program, const QStringList& arguments,
 /// given login and role passwords, and none of the PG* administrator's login.
 QProcessEnvironment hostEnvironment(const QString& loginPassword, const QString& rolePassword);
 
+/// `environment` with the dynamic loader's trace (LD_DEBUG=libs): standard error then names
+/// every library the program loads, at start and with dlopen.
+QProcessEnvironment withLoaderTrace(QProcessEnvironment environment);
+
+/// The client library of a PostgreSQL server, as the loader's trace names it.
+inline constexpr char kServerClientLibrary[] = "libpq.so";
+
 } // namespace hosttest

@@ -158,6 +158,26 @@ TEST_F(ServerBatch, ServerAndFileGiveTheSamePdf) {
     EXPECT_EQ(serverText.toStdString(), fileText.toStdString());
 }
 
+// The server's client library is loaded by the run that opens a server, at run time, and
+// by no run over a file.
+TEST_F(ServerBatch, LoadsTheServerClientLibraryForAServerOnly) {
+    const struct {
+        const ErpDatabase* erp;
+        QString database;
+        bool loadsClient;
+    } cases[] = {{file_, file_->path(), false}, {server_, serverUri(), true}};
+    for (const auto& c : cases) {
+        const Outcome outcome =
+            runProgram(binary(QStringLiteral("erp-host")), arguments(c.database),
+                       hosttest::withLoaderTrace(environment(*c.erp, c.erp->userPassword())));
+        EXPECT_EQ(outcome.exitCode, 0) << qPrintable(c.database);
+        EXPECT_TRUE(outcome.err.contains(QLatin1String("libvdb.so"))) << "no loader trace";
+        EXPECT_EQ(outcome.err.contains(QLatin1String(hosttest::kServerClientLibrary)),
+                  c.loadsClient)
+            << qPrintable(c.database);
+    }
+}
+
 TEST_F(ServerBatch, SessionEndedByTheServerMidReportFailsOnceWithOra03113) {
     Administrator locker(databaseName());
     Administrator watcher(databaseName());

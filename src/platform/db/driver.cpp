@@ -1,10 +1,10 @@
 #include "driver.h"
 
 #include "errors.h"
+#include "libpq.h"
 
 #include <QRegularExpression>
 #include <cstring>
-#include <libpq-fe.h>
 
 namespace db {
 
@@ -32,7 +32,8 @@ bool isServerName(const QString& serverName) {
 bool serverNameHasPassword(const QString& serverName) {
     if (!isServerName(serverName))
         return false;
-    PQconninfoOption* options = PQconninfoParse(serverName.trimmed().toUtf8().constData(), nullptr);
+    PQconninfoOption* options =
+        libpq().PQconninfoParse(serverName.trimmed().toUtf8().constData(), nullptr);
     // A name libpq cannot parse fails at connect with its own message.
     if (!options)
         return false;
@@ -40,7 +41,7 @@ bool serverNameHasPassword(const QString& serverName) {
     for (const PQconninfoOption* o = options; o->keyword; ++o)
         if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val)
             found = true;
-    PQconninfoFree(options);
+    libpq().PQconninfoFree(options);
     return found;
 }
 

@@ -1,6 +1,7 @@
 #include "pg_connect.h"
 
-#include <libpq-fe.h>
+#include "libpq.h"
+
 #include <vector>
 
 namespace db::detail {
@@ -49,12 +50,13 @@ pg_conn* connectServer(const QString& conninfo, const QString& user, const QStri
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    return PQconnectdbParams(keys.data(), values.data(), 1);
+    return libpq().PQconnectdbParams(keys.data(), values.data(), 1);
 }
 
 QString loginError(pg_conn* conn, const QString& fallback) {
-    const QString reason = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
-    if ((conn && PQconnectionNeedsPassword(conn)) ||
+    const QString reason =
+        conn ? QString::fromUtf8(libpq().PQerrorMessage(conn)).trimmed() : QString();
+    if ((conn && libpq().PQconnectionNeedsPassword(conn)) ||
         reason.contains(QLatin1String("authentication failed")) ||
         reason.contains(QLatin1String("password")))
         return QStringLiteral("ORA-01017: invalid username/password; logon denied");
@@ -66,15 +68,15 @@ QString loginError(pg_conn* conn, const QString& fallback) {
 }
 
 bool connectionLost(pg_conn* conn) {
-    return PQstatus(conn) != CONNECTION_OK;
+    return libpq().PQstatus(conn) != CONNECTION_OK;
 }
 
 QString lostMessage(const pg_result* result, pg_conn* conn) {
     auto* r = const_cast<PGresult*>(result);
-    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* primary = r ? libpq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     QString reason = primary ? firstLine(primary) : QString();
     if (reason.isEmpty())
-        reason = firstLine(PQerrorMessage(conn));
+        reason = firstLine(libpq().PQerrorMessage(conn));
     return QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(reason);
 }
 

@@ -3,6 +3,7 @@
 #include "column_value.h"
 #include "context.h"
 #include "errors.h"
+#include "libpq.h"
 #include "pg_connect.h"
 #include "pg_error.h"
 #include "pg_pipeline.h"
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <charconv>
-#include <libpq-fe.h>
 
 namespace db {
 
@@ -28,7 +28,7 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText
 std::atomic<qint64> ddlCounter{0};
 
 struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
+    void operator()(PGresult* r) const { libpq().PQclear(r); }
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
@@ -36,14 +36,14 @@ using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
     if (detail::connectionLost(conn))
         throw DatabaseError(detail::lostMessage(result, conn));
     if (!result)
-        throw DatabaseError(
-            detail::oracleMessage(QString(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+        throw DatabaseError(detail::oracleMessage(
+            QString(), QString::fromUtf8(libpq().PQerrorMessage(conn)).trimmed()));
     throw DatabaseError(detail::oracleMessage(result));
 }
 
 ResultPtr run(PGconn* conn, const QString& sql) {
-    ResultPtr r(PQexec(conn, sql.toUtf8().constData()));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    ResultPtr r(libpq().PQexec(conn, sql.toUtf8().constData()));
+    const ExecStatusType status = r ? libpq().PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throwResult(r.get(), conn);
     return r;
@@ -168,15 +168,16 @@ public:
         result_.reset(ahead ? ahead
                             : statements_.exec(conn_, bound.sql, bound.count(), bound.types.data(),
                                                bound.values.data(), ddlCount_.load()));
-        const ExecStatusType status = result_ ? PQresultStatus(result_.get()) : PGRES_FATAL_ERROR;
+        const ExecStatusType status =
+            result_ ? libpq().PQresultStatus(result_.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             throwResult(result_.get(), conn_);
         if (status == PGRES_COMMAND_OK) {
-            const QByteArray tag = PQcmdStatus(result_.get());
+            const QByteArray tag = libpq().PQcmdStatus(result_.get());
             if (tag.startsWith("CREATE") || tag.startsWith("DROP") || tag.startsWith("ALTER"))
                 ++ddlCount_;
         }
-        rows_ = PQntuples(result_.get());
+        rows_ = libpq().PQntuples(result_.get());
     }
 
     bool next() override {
@@ -188,28 +189,29 @@ public:
         return true;
     }
     bool atEnd() const override { return row_ + 1 >= rows_; }
-    int columnCount() const override { return result_ ? PQnfields(result_.get()) : 0; }
+    int columnCount() const override { return result_ ? libpq().PQnfields(result_.get()) : 0; }
     QString columnName(int column) const override {
-        return QString::fromUtf8(PQfname(result_.get(), column)).toUpper();
+        return QString::fromUtf8(libpq().PQfname(result_.get(), column)).toUpper();
     }
     FieldType columnType(int column) const override {
-        return typeOfOid(PQftype(result_.get(), column));
+        return typeOfOid(libpq().PQftype(result_.get(), column));
     }
 
     core::Variant value(int column, FieldType type) const override {
+        const Libpq& pq = libpq();
         PGresult* r = result_.get();
-        if (PQgetisnull(r, row_, column))
+        if (pq.PQgetisnull(r, row_, column))
             return core::Variant::null();
-        const Oid oid = PQftype(r, column);
-        const char* raw = PQgetvalue(r, row_, column);
-        const int length = PQgetlength(r, row_, column);
+        const Oid oid = pq.PQftype(r, column);
+        const char* raw = pq.PQgetvalue(r, row_, column);
+        const int length = pq.PQgetlength(r, row_, column);
         if (oid == kBytea) {
             size_t size = 0;
             unsigned char* bytes =
-                PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &size);
+                pq.PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &size);
             const QByteArray data(reinterpret_cast<const char*>(bytes),
                                   static_cast<qsizetype>(size));
-            PQfreemem(bytes);
+            pq.PQfreemem(bytes);
             return core::Variant::fromBytes(data);
         }
         const QString text = QString::fromUtf8(raw, length);
@@ -223,9 +225,9 @@ public:
     }
 
     int rowsAffected() const override {
-        if (!result_ || PQresultStatus(result_.get()) != PGRES_COMMAND_OK)
+        if (!result_ || libpq().PQresultStatus(result_.get()) != PGRES_COMMAND_OK)
             return 0;
-        return QByteArray(PQcmdTuples(result_.get())).toInt();
+        return QByteArray(libpq().PQcmdTuples(result_.get())).toInt();
     }
 
 private:
@@ -274,12 +276,13 @@ public:
         const QByteArray name = upperName.toLower().toUtf8();
         const char* values[] = {name.constData()};
         pipeline_.finish();
-        ResultPtr r(PQexecParams(conn_,
-                                 "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.proname = $1 "
-                                 "AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1",
-                                 1, nullptr, values, nullptr, nullptr, 0));
+        ResultPtr r(libpq().PQexecParams(conn_,
+                                         "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.proname = $1 "
+                                         "AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1",
+                                         1, nullptr, values, nullptr, nullptr, 0));
         throwIfLost(r.get());
-        return r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) > 0;
+        return r && libpq().PQresultStatus(r.get()) == PGRES_TUPLES_OK &&
+               libpq().PQntuples(r.get()) > 0;
     }
 
     // DDL run on this connection forgets what was read; other sessions' DDL is not seen
@@ -301,14 +304,16 @@ private:
             "AND (CASE WHEN $3::boolean THEN n.oid = pg_catalog.pg_my_temp_schema() "
             "WHEN $2 = '' THEN pg_catalog.pg_table_is_visible(c.oid) "
             "ELSE n.nspname = $2 END) ORDER BY a.attnum";
-        ResultPtr r(PQexecParams(conn_, sql, 3, nullptr, values, nullptr, nullptr, 0));
+        ResultPtr r(libpq().PQexecParams(conn_, sql, 3, nullptr, values, nullptr, nullptr, 0));
         throwIfLost(r.get());
-        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) == 0)
+        if (!r || libpq().PQresultStatus(r.get()) != PGRES_TUPLES_OK ||
+            libpq().PQntuples(r.get()) == 0)
             return std::nullopt;
         detail::TableInfo info;
-        for (int i = 0; i < PQntuples(r.get()); ++i) {
-            info.columns << QString::fromUtf8(PQgetvalue(r.get(), i, 0)).toUpper();
-            info.types.push_back(sqlTypeOf(PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2)));
+        for (int i = 0; i < libpq().PQntuples(r.get()); ++i) {
+            info.columns << QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 0)).toUpper();
+            info.types.push_back(
+                sqlTypeOf(libpq().PQgetvalue(r.get(), i, 1), libpq().PQgetvalue(r.get(), i, 2)));
         }
         return info;
     }
@@ -333,18 +338,18 @@ PgDriver::PgDriver(pg_conn* conn)
 std::unique_ptr<PgDriver> PgDriver::open(const QString& conninfo, const QString& user,
                                          const QString& password) {
     PGconn* conn = detail::connectServer(conninfo, user, password);
-    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    if (!conn || libpq().PQstatus(conn) != CONNECTION_OK) {
         const QString message = detail::loginError(
             conn,
             QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
-        PQfinish(conn);
+        libpq().PQfinish(conn);
         throw DatabaseError(message);
     }
     // Server notices (a long alias cut to 63 characters) are not the user's business.
-    PQsetNoticeProcessor(
+    libpq().PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
     std::unique_ptr<PgDriver> driver(new PgDriver(conn));
-    driver->state_.userName = QString::fromUtf8(PQuser(conn)).toUpper();
+    driver->state_.userName = QString::fromUtf8(libpq().PQuser(conn)).toUpper();
     driver->prepareSession();
     return driver;
 }
@@ -357,11 +362,11 @@ void PgDriver::prepareSession() {
     const QByteArray format = state_.nlsDateFormat.toUtf8();
     const QByteArray numeric = state_.nlsNumericCharacters.toUtf8();
     const char* nls[] = {format.constData(), numeric.constData()};
-    ResultPtr r(PQexecParams(conn_,
-                             "SELECT set_config('varek.nls_date_format', $1, false), "
-                             "set_config('varek.nls_numeric_characters', $2, false)",
-                             2, nullptr, nls, nullptr, nullptr, 0));
-    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+    ResultPtr r(libpq().PQexecParams(conn_,
+                                     "SELECT set_config('varek.nls_date_format', $1, false), "
+                                     "set_config('varek.nls_numeric_characters', $2, false)",
+                                     2, nullptr, nls, nullptr, nullptr, 0));
+    if (!r || libpq().PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         throwResult(r.get(), conn_);
 }
 
@@ -374,8 +379,8 @@ void PgDriver::ensureSession() {
                                            "was lost during a read snapshot)"));
     unprepared_ = true;
     pipeline_->abandon();
-    PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK)
+    libpq().PQreset(conn_);
+    if (libpq().PQstatus(conn_) != CONNECTION_OK)
         throw DatabaseError(
             detail::loginError(conn_, QStringLiteral("ORA-03114: not connected to ORACLE")));
     // A new server session: the old one's transaction, roles and package state are gone.
@@ -398,7 +403,7 @@ void PgDriver::ensureSession() {
 PgDriver::~PgDriver() {
     context_.reset();
     pipeline_->abandon();
-    PQfinish(conn_);
+    libpq().PQfinish(conn_);
 }
 
 pg_conn* PgDriver::handle() {
@@ -427,8 +432,7 @@ bool PgDriver::sendAhead(const QString& sql, const QStringList& names,
         pipeline_->finish();
     const QByteArray name =
         statements_->prepared(conn_, bound.sql, bound.count(), bound.types.data(), version);
-    if (!name.isEmpty() &&
-        pipeline_->send(name, bound.key(), bound.count(), bound.values.data()))
+    if (!name.isEmpty() && pipeline_->send(name, bound.key(), bound.count(), bound.values.data()))
         return true;
     // The first statement to meet a lost connection says so, as a run would.
     if (detail::connectionLost(conn_))
@@ -446,7 +450,7 @@ void PgDriver::execute(const QString& sql) {
 void PgDriver::beginUnit() {
     ensureSession();
     pipeline_->clear();
-    unitOwnsTransaction_ = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    unitOwnsTransaction_ = libpq().PQtransactionStatus(conn_) == PQTRANS_IDLE;
     run(conn_,
         unitOwnsTransaction_ ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ora_block"));
 }
@@ -463,17 +467,17 @@ void PgDriver::rollbackUnit() {
                                       "RELEASE SAVEPOINT ora_block"};
     pipeline_->clear();
     if (unitOwnsTransaction_) {
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        libpq().PQclear(libpq().PQexec(conn_, "ROLLBACK"));
         return;
     }
     for (const char* sql : statements)
-        PQclear(PQexec(conn_, sql));
+        libpq().PQclear(libpq().PQexec(conn_, sql));
 }
 
 bool PgDriver::beginSnapshot() {
     ensureSession();
     pipeline_->clear();
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+    if (libpq().PQtransactionStatus(conn_) != PQTRANS_IDLE)
         return false;
     run(conn_, QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     inSnapshot_ = true;
@@ -486,7 +490,7 @@ void PgDriver::endSnapshot() {
     // COMMIT also ends a transaction that a failed statement aborted; a lost connection has
     // none left to end.
     if (!detail::connectionLost(conn_))
-        PQclear(PQexec(conn_, "COMMIT"));
+        libpq().PQclear(libpq().PQexec(conn_, "COMMIT"));
 }
 
 } // namespace db

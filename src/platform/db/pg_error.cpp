@@ -1,7 +1,8 @@
 #include "pg_error.h"
 
+#include "libpq.h"
+
 #include <QHash>
-#include <libpq-fe.h>
 
 namespace db::detail {
 
@@ -55,8 +56,8 @@ QString oracleMessage(const QString& sqlState, const QString& message) {
 
 QString oracleMessage(const pg_result* result) {
     auto* r = const_cast<PGresult*>(result);
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* state = r ? libpq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = r ? libpq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     return oracleMessage(state ? QString::fromLatin1(state) : QString(),
                          primary ? QString::fromUtf8(primary).trimmed() : QString());
 }

@@ -1,5 +1,7 @@
 #include "pg_pipeline.h"
 
+#include "libpq.h"
+
 #include <poll.h>
 
 namespace db::detail {
@@ -26,18 +28,19 @@ bool PgPipeline::send(const QByteArray& name, const QByteArray& key, int count,
     if (failed_ || entries_.size() >= kMaxQueued)
         return false;
     if (!inPipeline_) {
-        if (PQenterPipelineMode(conn_) != 1)
+        if (libpq().PQenterPipelineMode(conn_) != 1)
             return false;
         // Never blocked writing while the server waits for us to read its results.
-        PQsetnonblocking(conn_, 1);
+        libpq().PQsetnonblocking(conn_, 1);
         inPipeline_ = true;
     }
     // A sync point after each run: its result comes back as soon as it is ready, and a failed
     // run spoils none after it beyond what its transaction does.
-    if (PQsendQueryPrepared(conn_, name.constData(), count, values, nullptr, nullptr, 0) != 1)
+    if (libpq().PQsendQueryPrepared(conn_, name.constData(), count, values, nullptr, nullptr, 0) !=
+        1)
         return false;
     entries_.push_back(Entry{key});
-    if (PQpipelineSync(conn_) == 1 && flush())
+    if (libpq().PQpipelineSync(conn_) == 1 && flush())
         return true;
     // What was queued cannot be told apart any more: nothing is read back, and the next
     // statement meets the broken connection.
@@ -47,14 +50,14 @@ bool PgPipeline::send(const QByteArray& name, const QByteArray& key, int count,
 
 bool PgPipeline::flush() {
     for (;;) {
-        const int pending = PQflush(conn_);
+        const int pending = libpq().PQflush(conn_);
         if (pending <= 0)
             return pending == 0;
-        pollfd fd{PQsocket(conn_), POLLIN | POLLOUT, 0};
+        pollfd fd{libpq().PQsocket(conn_), POLLIN | POLLOUT, 0};
         if (poll(&fd, 1, -1) < 0)
             continue;
         // Reading what the server sent lets it go on and take more of what we send.
-        if ((fd.revents & POLLIN) && PQconsumeInput(conn_) != 1)
+        if ((fd.revents & POLLIN) && libpq().PQconsumeInput(conn_) != 1)
             return false;
     }
 }
@@ -62,15 +65,15 @@ bool PgPipeline::flush() {
 void PgPipeline::readNext() {
     Entry& entry = entries_[readCount_++];
     entry.read = true;
-    if (failed_ || PQstatus(conn_) == CONNECTION_BAD)
+    if (failed_ || libpq().PQstatus(conn_) == CONNECTION_BAD)
         return;
-    entry.result = PQgetResult(conn_);
+    entry.result = libpq().PQgetResult(conn_);
     if (!entry.result)
         return;
     // Then the end of this run's results, and its sync point.
-    while (PGresult* rest = PQgetResult(conn_))
-        PQclear(rest);
-    PQclear(PQgetResult(conn_));
+    while (PGresult* rest = libpq().PQgetResult(conn_))
+        libpq().PQclear(rest);
+    libpq().PQclear(libpq().PQgetResult(conn_));
 }
 
 PGresult* PgPipeline::take(const QByteArray& key) {
@@ -84,8 +87,8 @@ PGresult* PgPipeline::take(const QByteArray& key) {
     PGresult* result = entries_[index].result;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
     --readCount_;
-    if (result && PQresultStatus(result) == PGRES_PIPELINE_ABORTED) {
-        PQclear(result);
+    if (result && libpq().PQresultStatus(result) == PGRES_PIPELINE_ABORTED) {
+        libpq().PQclear(result);
         return nullptr;
     }
     return result;
@@ -97,10 +100,10 @@ void PgPipeline::finish() {
     if (!inPipeline_)
         return;
     inPipeline_ = false;
-    if (failed_ || PQstatus(conn_) == CONNECTION_BAD)
+    if (failed_ || libpq().PQstatus(conn_) == CONNECTION_BAD)
         return;
-    PQexitPipelineMode(conn_);
-    PQsetnonblocking(conn_, 0);
+    libpq().PQexitPipelineMode(conn_);
+    libpq().PQsetnonblocking(conn_, 0);
 }
 
 void PgPipeline::clear() {
@@ -110,7 +113,7 @@ void PgPipeline::clear() {
 
 void PgPipeline::abandon() {
     for (Entry& entry : entries_)
-        PQclear(entry.result);
+        libpq().PQclear(entry.result);
     entries_.clear();
     readCount_ = 0;
     inPipeline_ = false;

@@ -1,5 +1,7 @@
 #include "pg_statements.h"
 
+#include "libpq.h"
+
 namespace db::detail {
 
 namespace {
@@ -16,7 +18,7 @@ void PgStatementCache::follow(PGconn* conn, qint64 schemaVersion) {
     if (schemaVersion == version_)
         return;
     if (prepared_ > 0)
-        PQclear(PQexec(conn, "DEALLOCATE ALL"));
+        libpq().PQclear(libpq().PQexec(conn, "DEALLOCATE ALL"));
     clear();
     version_ = schemaVersion;
 }
@@ -24,9 +26,9 @@ void PgStatementCache::follow(PGconn* conn, qint64 schemaVersion) {
 bool PgStatementCache::prepare(PGconn* conn, const QByteArray& sql, int count, const Oid* types,
                                QByteArray& name) {
     const QByteArray fresh = "varek_" + QByteArray::number(nextName_++);
-    PGresult* result = PQprepare(conn, fresh.constData(), sql.constData(), count, types);
-    const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
-    PQclear(result);
+    PGresult* result = libpq().PQprepare(conn, fresh.constData(), sql.constData(), count, types);
+    const bool ok = result && libpq().PQresultStatus(result) == PGRES_COMMAND_OK;
+    libpq().PQclear(result);
     if (ok) {
         name = fresh;
         ++prepared_;
@@ -38,7 +40,8 @@ PGresult* PgStatementCache::exec(PGconn* conn, const QByteArray& sql, int count,
                                  const char* const* values, qint64 schemaVersion) {
     follow(conn, schemaVersion);
     auto unnamed = [&] {
-        return PQexecParams(conn, sql.constData(), count, types, values, nullptr, nullptr, 0);
+        return libpq().PQexecParams(conn, sql.constData(), count, types, values, nullptr, nullptr,
+                                    0);
     };
     if (!isQuery(sql))
         return unnamed();
@@ -56,7 +59,7 @@ PGresult* PgStatementCache::exec(PGconn* conn, const QByteArray& sql, int count,
         if (!prepare(conn, sql, count, types, entry.name))
             return unnamed();
     }
-    return PQexecPrepared(conn, entry.name.constData(), count, values, nullptr, nullptr, 0);
+    return libpq().PQexecPrepared(conn, entry.name.constData(), count, values, nullptr, nullptr, 0);
 }
 
 QByteArray PgStatementCache::prepared(PGconn* conn, const QByteArray& sql, int count,
