@@ -156,9 +156,17 @@ TEST_P(ReportRunOnFile, DatabaseLostMidReportEndsTheRunAndTheWindowWorksAfterwar
     ASSERT_GT(summary - start, 20);
 
     {
+        // Armed as the report starts: the work before it differs between the runs (the clean
+        // run made translations and catalog reads that this one finds cached).
         testsupport::FailingConnection lost(db);
-        lost.failAfter(start + (summary - start) / 2);
+        auto& reportStart = window->ppReport1.beforePrint;
+        const auto boundStart = reportStart;
+        reportStart = [&lost, boundStart, half = (summary - start) / 2] {
+            lost.failAfter(half);
+            boundStart();
+        };
         printTo(QStringLiteral("lost.pdf"));
+        reportStart = boundStart;
     }
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("ORA-"))) << errors[0].toStdString();

@@ -4,6 +4,7 @@
 #include "printer.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -87,11 +88,44 @@ public:
                pragmaValue(db_, "PRAGMA temp.schema_version");
     }
 
+    bool groupedView(const QString& name) override { return groupsRows(viewDefinition(name)); }
+
 private:
+    // The text of the view `name` resolves to (a TEMP object first, as names resolve); empty
+    // for a table.
+    QString viewDefinition(const QString& name) {
+        QString definition;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT type, sql FROM (SELECT type, sql, 0 AS o FROM "
+                               "temp.sqlite_schema WHERE name = ?1 COLLATE NOCASE UNION ALL "
+                               "SELECT type, sql, 1 FROM main.sqlite_schema WHERE name = ?1 "
+                               "COLLATE NOCASE) WHERE type IN ('table', 'view') ORDER BY o LIMIT 1",
+                               -1, &stmt, nullptr) == SQLITE_OK) {
+            const QByteArray utf8 = name.toUtf8();
+            sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW &&
+                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "view") == 0)
+                definition =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        }
+        sqlite3_finalize(stmt);
+        return definition;
+    }
+
     sqlite3* db_;
 };
 
 } // namespace
+
+bool groupsRows(const QString& viewDefinition) {
+    // "IS [NOT] DISTINCT FROM" in a server's definition is a comparison, not a grouping.
+    static const QRegularExpression grouping(
+        QStringLiteral("\\b(GROUP\\s+BY|SELECT\\s+DISTINCT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return grouping.match(viewDefinition).hasMatch();
+}
 
 SqlType typeFromDeclaration(const QString& declaredType) {
     const QString t = declaredType.toUpper();
@@ -159,6 +193,7 @@ void Context::checkSchema() {
     if (version != schemaVersion_) {
         schemaVersion_ = version;
         tables_.clear();
+        groupedViews_.clear();
         translations_.clear();
     }
 }
@@ -170,6 +205,13 @@ const TableInfo* Context::table(const QString& name) {
         it = tables_.insert(name, std::move(info));
     }
     return it->has_value() ? &**it : nullptr;
+}
+
+bool Context::groupedView(const QString& name) {
+    auto it = groupedViews_.find(name);
+    if (it == groupedViews_.end())
+        it = groupedViews_.insert(name, catalog_->groupedView(name));
+    return *it;
 }
 
 bool Context::hasFunction(const QString& upperName) {

@@ -32,6 +32,9 @@ struct TableInfo {
     QString relation;
 };
 
+/// Whether a view's definition (its SQL text) groups rows with GROUP BY or SELECT DISTINCT.
+bool groupsRows(const QString& viewDefinition);
+
 /// Where the translation reads the schema: SQLite's pragmas, or a server's catalog.
 class Catalog {
 public:
@@ -42,6 +45,9 @@ public:
     virtual std::optional<TableInfo> table(const QString& name) = 0;
     /// Whether an SQL function of that name exists.
     virtual bool hasFunction(const QString& upperName) = 0;
+    /// Whether the stored object of that name is a view whose rows come out of GROUP BY or
+    /// SELECT DISTINCT (see groupsRows); false for a table or no such object.
+    virtual bool groupedView(const QString& name) = 0;
     /// Changes whenever the schema may have changed: cached lookups are then forgotten.
     virtual qint64 schemaVersion() = 0;
 };
@@ -65,6 +71,9 @@ public:
     const TableInfo* table(const QString& name);
     /// Whether an SQL function of that name is registered.
     bool hasFunction(const QString& upperName);
+    /// Whether the stored object of that name is a grouped view: backends compute such a view
+    /// whole wherever a statement reads it, since a join's conditions do not reach inside.
+    bool groupedView(const QString& name);
 
     /// Cached translations; emptied when the schema changes.
     std::shared_ptr<const Translation> cached(const QString& key);
@@ -81,6 +90,7 @@ private:
     const Dialect& dialect_;
     QHash<QString, std::optional<TableInfo>> tables_;
     QHash<QString, bool> functions_;
+    QHash<QString, bool> groupedViews_;
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     qint64 schemaVersion_ = -1;
 };

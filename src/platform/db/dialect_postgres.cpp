@@ -65,6 +65,9 @@ public:
     // Explicit joins bind tighter than commas: after "A, B LEFT JOIN C ON ..." the condition
     // sees B only.
     QString innerJoinSeparator() const override { return QStringLiteral(" CROSS JOIN "); }
+    // Measured: one HashAggregate of the tax view instead of two in Q_Relatorio
+    // (bench/README.md).
+    bool sharesRepeatedGroupedViews() const override { return true; }
 };
 
 } // namespace

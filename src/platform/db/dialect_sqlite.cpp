@@ -35,6 +35,8 @@ public:
     // Commas: SQLite reads joins left to right and keeps reordering comma-joined tables (a
     // CROSS JOIN would fix their order).
     QString innerJoinSeparator() const override { return QStringLiteral(", "); }
+    // Measured: Q_Relatorio's CPU about a tenth less at 10,000 notes (bench/README.md).
+    bool sharesRepeatedGroupedViews() const override { return true; }
 };
 
 } // namespace

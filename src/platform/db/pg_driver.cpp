@@ -285,6 +285,25 @@ public:
                libpq().PQntuples(r.get()) > 0;
     }
 
+    bool groupedView(const QString& name) override {
+        const qsizetype dot = name.indexOf(u'.');
+        const QByteArray object = (dot < 0 ? name : name.mid(dot + 1)).toUtf8();
+        const QByteArray schema = dot < 0 ? QByteArray() : name.left(dot).toUtf8();
+        const char* values[] = {object.constData(), schema.constData()};
+        pipeline_.finish();
+        ResultPtr r(libpq().PQexecParams(
+            conn_,
+            "SELECT pg_catalog.pg_get_viewdef(c.oid) FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relname = $1 AND c.relkind = 'v' AND (CASE WHEN $2 = '' "
+            "THEN pg_catalog.pg_table_is_visible(c.oid) ELSE n.nspname = $2 END)",
+            2, nullptr, values, nullptr, nullptr, 0));
+        throwIfLost(r.get());
+        return r && libpq().PQresultStatus(r.get()) == PGRES_TUPLES_OK &&
+               libpq().PQntuples(r.get()) > 0 &&
+               detail::groupsRows(QString::fromUtf8(libpq().PQgetvalue(r.get(), 0, 0)));
+    }
+
     // DDL run on this connection forgets what was read; other sessions' DDL is not seen
     // until then (the product's schema is fixed while it runs).
     qint64 schemaVersion() override { return ddlCount_.load(); }

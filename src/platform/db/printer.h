@@ -6,6 +6,7 @@
 #include "ast.h"
 #include "context.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,9 @@ public:
     /// rest positions. By default every argument goes as text (the functions read positions
     /// back as numbers).
     virtual QString positionedTextArguments(const std::vector<Typed>& args, int texts) const;
+    /// Whether a grouped view that a query reads more than once is computed once, as a
+    /// materialized common table expression every reference reads.
+    virtual bool sharesRepeatedGroupedViews() const = 0;
 };
 
 const Dialect& sqliteDialect();
@@ -90,6 +94,11 @@ private:
     Source targetSource(const sql::TableRef& ref);
 
     // queries
+    /// The query of a statement: its grouped views read more than once computed once.
+    SelectResult query(const sql::Select& select);
+    /// Names a common table expression for each grouped view `select` reads more than once
+    /// (in shared_) and returns their WITH clause; empty when there is none.
+    QString shareRepeatedViews(const sql::Select& select);
     SelectResult select(const sql::Select& select, const Scope* parent);
     /// The cores of `branches` joined by their operators (or all by `joinedBy` when given),
     /// then `order`.
@@ -116,6 +125,8 @@ private:
     Context& context_;
     const QMap<QString, BindType>& bindTypes_;
     QStringList paramNames_;
+    /// Storage names of views read through a common table expression, to its quoted name.
+    QHash<QString, QString> shared_;
 };
 
 /// Conversions Oracle applies implicitly.

@@ -3,6 +3,7 @@
 
 #include "errors.h"
 #include "printer.h"
+#include "relations.h"
 
 #include <QSet>
 
@@ -12,13 +13,6 @@ using sql::Expr;
 using sql::ExprKind;
 
 namespace {
-
-const QSet<QString>& oracleSchemas() {
-    static const QSet<QString> schemas = {QStringLiteral("VAREK"), QStringLiteral("VAREK_MAT"),
-                                          QStringLiteral("VAREK_FIN"), QStringLiteral("VAREK_FIS"),
-                                          QStringLiteral("VAREK_PEC")};
-    return schemas;
-}
 
 [[noreturn]] void noSuchTable() {
     throw DatabaseError(QStringLiteral("ORA-00942: table or view does not exist"));
@@ -94,6 +88,11 @@ const sql::Select* distinctOfUnionAll(const sql::Select& select) {
     return inner;
 }
 
+// The backend's spelling of a stored relation.
+QString relationOf(const Context& context, const QString& storageName, const TableInfo& info) {
+    return info.relation.isEmpty() ? context.dialect().tableName(storageName) : info.relation;
+}
+
 QString nullsClause(const sql::OrderItem& item) {
     const bool nullsFirst = item.nulls == 0 ? item.descending : item.nulls == 1;
     return nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
@@ -122,23 +121,23 @@ Source Printer::source(const sql::TableRef& ref, const Scope* parent) {
         src.types.push_back(SqlType::Text);
         return src;
     }
-    QString tableName;
-    if (n.parts.size() == 2 && oracleSchemas().contains(n.canonical(0)))
-        tableName = n.canonical(0) + u'.' + object;
-    else if (n.parts.size() == 1)
-        tableName = object;
-    else if (n.parts.size() == 2) {
+    const QString tableName = storageName(n);
+    if (tableName.isEmpty()) {
+        if (n.parts.size() != 2)
+            noSuchTable();
         // Another SQLite schema (main, temp, an attached file): columns not looked up.
         src.sql = quoteIdentifier(n.parts[0]) + u'.' + quoteIdentifier(n.parts[1]);
         src.known = false;
         return src;
-    } else {
-        noSuchTable();
     }
     const TableInfo* info = context_.table(tableName);
     if (!info)
         noSuchTable();
-    src.sql = info->relation.isEmpty() ? context_.dialect().tableName(tableName) : info->relation;
+    const auto shared = shared_.constFind(tableName);
+    if (shared != shared_.cend())
+        src.sql = *shared;
+    else
+        src.sql = relationOf(context_, tableName, *info);
     src.columns = info->columns;
     src.types = info->types;
     return src;
@@ -355,6 +354,52 @@ QString Printer::orderBy(const std::vector<sql::OrderItem>& order, bool compound
         items << term + (item.descending ? QStringLiteral(" DESC") : QString()) + nullsClause(item);
     }
     return items.join(QLatin1String(", "));
+}
+
+QString Printer::shareRepeatedViews(const sql::Select& select) {
+    shared_.clear();
+    if (!context_.dialect().sharesRepeatedGroupedViews())
+        return {};
+    const QHash<QString, int> references = relationReferences(select);
+    QStringList repeated;
+    for (auto it = references.cbegin(); it != references.cend(); ++it) {
+        if (it.value() < 2)
+            continue;
+        // A session's private table of that name is never a view.
+        const TableInfo* info = context_.table(it.key());
+        if (info && info->relation.isEmpty() && context_.groupedView(it.key()))
+            repeated << it.key();
+    }
+    if (repeated.isEmpty())
+        return {};
+    // Stable names in a stable order: the text is a cache key on the server.
+    repeated.sort();
+    // A common table expression hides every relation of its name the statement reads
+    // unqualified, so its name is one the statement does not use.
+    QSet<QString> taken;
+    for (auto it = references.cbegin(); it != references.cend(); ++it)
+        taken.insert(it.key().toUpper());
+    QStringList definitions;
+    int number = 0;
+    for (const QString& view : repeated) {
+        QString name;
+        do
+            name = QStringLiteral("VIEW_ONCE_%1").arg(++number);
+        while (taken.contains(name));
+        const QString quoted = quoteIdentifier(name);
+        shared_.insert(view, quoted);
+        definitions << QStringLiteral("%1 AS MATERIALIZED (SELECT * FROM %2)")
+                           .arg(quoted, relationOf(context_, view, *context_.table(view)));
+    }
+    return QStringLiteral("WITH ") + definitions.join(QLatin1String(", ")) + u' ';
+}
+
+SelectResult Printer::query(const sql::Select& select) {
+    const QString with = shareRepeatedViews(select);
+    SelectResult result = this->select(select, nullptr);
+    shared_.clear();
+    result.sql.prepend(with);
+    return result;
 }
 
 SelectResult Printer::select(const sql::Select& select, const Scope* parent) {

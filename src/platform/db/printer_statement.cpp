@@ -97,7 +97,7 @@ QString Printer::remove(const sql::Statement& st) {
 void Printer::add(const sql::Statement& st, Translation& out, bool inBlock) {
     switch (st.kind) {
     case StatementKind::Select: {
-        const SelectResult r = select(*st.select, nullptr);
+        const SelectResult r = query(*st.select);
         out.statements.push_back({r.sql, !inBlock, {}});
         if (!inBlock) {
             out.columnNames = r.names;
