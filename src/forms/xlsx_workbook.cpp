@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/file_access.h"
+#include "xlsxwriter_library.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <vector>
-#include <xlsxwriter.h>
 
 namespace forms {
 
@@ -22,7 +22,7 @@ namespace {
 
 void check(lxw_error error, const QString& target) {
     if (error != LXW_NO_ERROR)
-        fail(target, QString::fromUtf8(lxw_strerror(error)));
+        fail(target, QString::fromUtf8(xlsxwriter().lxw_strerror(error)));
 }
 
 } // namespace
@@ -51,24 +51,24 @@ XlsxWorkbook::XlsxWorkbook(const QString& target) : d(std::make_unique<Impl>()) 
     if (!d->temp.open())
         fail(target, core::fileErrorText(errno));
     d->temp.close();
-    d->book = workbook_new(QFile::encodeName(d->temp.fileName()).constData());
+    d->book = xlsxwriter().workbook_new(QFile::encodeName(d->temp.fileName()).constData());
     if (!d->book)
         fail(target, QStringLiteral("libxlsxwriter"));
-    d->dateFormat = workbook_add_format(d->book);
-    format_set_num_format(d->dateFormat, "dd/mm/yyyy");
-    d->dateTimeFormat = workbook_add_format(d->book);
-    format_set_num_format(d->dateTimeFormat, "dd/mm/yyyy hh:mm:ss");
+    d->dateFormat = xlsxwriter().workbook_add_format(d->book);
+    xlsxwriter().format_set_num_format(d->dateFormat, "dd/mm/yyyy");
+    d->dateTimeFormat = xlsxwriter().workbook_add_format(d->book);
+    xlsxwriter().format_set_num_format(d->dateTimeFormat, "dd/mm/yyyy hh:mm:ss");
 }
 
 XlsxWorkbook::~XlsxWorkbook() {
     if (d->book)
-        lxw_workbook_free(d->book);
+        xlsxwriter().lxw_workbook_free(d->book);
 }
 
 int XlsxWorkbook::addSheet(const QString& name) {
     const QByteArray utf8 = name.toUtf8();
     lxw_worksheet* sheet =
-        workbook_add_worksheet(d->book, name.isEmpty() ? nullptr : utf8.constData());
+        xlsxwriter().workbook_add_worksheet(d->book, name.isEmpty() ? nullptr : utf8.constData());
     if (!sheet)
         fail(d->target, QStringLiteral("nome de planilha inválido: %1").arg(name));
     d->sheets.push_back(sheet);
@@ -76,15 +76,15 @@ int XlsxWorkbook::addSheet(const QString& name) {
 }
 
 void XlsxWorkbook::writeText(int sheet, int row, int column, const QString& text) {
-    check(worksheet_write_string(d->sheet(sheet), static_cast<lxw_row_t>(row),
-                                 static_cast<lxw_col_t>(column), text.toUtf8().constData(),
-                                 nullptr),
+    check(xlsxwriter().worksheet_write_string(d->sheet(sheet), static_cast<lxw_row_t>(row),
+                                              static_cast<lxw_col_t>(column),
+                                              text.toUtf8().constData(), nullptr),
           d->target);
 }
 
 void XlsxWorkbook::writeNumber(int sheet, int row, int column, double value) {
-    check(worksheet_write_number(d->sheet(sheet), static_cast<lxw_row_t>(row),
-                                 static_cast<lxw_col_t>(column), value, nullptr),
+    check(xlsxwriter().worksheet_write_number(d->sheet(sheet), static_cast<lxw_row_t>(row),
+                                              static_cast<lxw_col_t>(column), value, nullptr),
           d->target);
 }
 
@@ -98,21 +98,21 @@ void XlsxWorkbook::writeDateTime(int sheet, int row, int column, core::DateTime 
     lxw_datetime cell{dt.date().year(),   dt.date().month(),
                       dt.date().day(),    dt.time().hour(),
                       dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
-    check(worksheet_write_datetime(d->sheet(sheet), static_cast<lxw_row_t>(row),
-                                   static_cast<lxw_col_t>(column), &cell,
-                                   value.hasTime() ? d->dateTimeFormat : d->dateFormat),
+    check(xlsxwriter().worksheet_write_datetime(
+              d->sheet(sheet), static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), &cell,
+              value.hasTime() ? d->dateTimeFormat : d->dateFormat),
           d->target);
 }
 
 void XlsxWorkbook::setColumnWidth(int sheet, int column, double width) {
-    check(worksheet_set_column(d->sheet(sheet), static_cast<lxw_col_t>(column),
-                               static_cast<lxw_col_t>(column), width, nullptr),
+    check(xlsxwriter().worksheet_set_column(d->sheet(sheet), static_cast<lxw_col_t>(column),
+                                            static_cast<lxw_col_t>(column), width, nullptr),
           d->target);
 }
 
 void XlsxWorkbook::save() {
     lxw_workbook* book = std::exchange(d->book, nullptr);
-    check(workbook_close(book), d->target);
+    check(xlsxwriter().workbook_close(book), d->target);
     const QString temp = d->temp.fileName();
     core::requireReplaceable(d->target);
     const QFile::Permissions permissions =

@@ -479,9 +479,10 @@ TEST(ErpHost, BatchModePrintsTheDemoReportOrSaysWhyNot) {
 }
 
 // A batch over a file, with notes or over an empty period, never maps the server's client
-// library nor what it pulls in (OpenSSL, Kerberos, LDAP, ...): the loader's trace of the run
-// names every library loaded, the database layer's among them.
-TEST(ErpHost, BatchOverAFileNeverLoadsTheServerClientLibrary) {
+// library nor the spreadsheet library, nor what they pull in (OpenSSL, Kerberos, LDAP,
+// minizip, ...): the loader's trace of the run names every library loaded, the database
+// layer's among them.
+TEST(ErpHost, BatchOverAFileNeverLoadsTheServerClientOrSpreadsheetLibrary) {
     QTemporaryDir home;
     QProcessEnvironment environment =
         hosttest::withLoaderTrace(QProcessEnvironment::systemEnvironment());
@@ -500,8 +501,10 @@ TEST(ErpHost, BatchOverAFileNeverLoadsTheServerClientLibrary) {
             runProgram(binary("erp-host"), QStringList{"--pdf", pdf} + c.period, environment);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << qPrintable(c.period.join(' '));
         EXPECT_TRUE(outcome.err.contains(QLatin1String("libvdb.so"))) << "no loader trace";
-        EXPECT_FALSE(outcome.err.contains(QLatin1String(hosttest::kServerClientLibrary)))
-            << qPrintable(c.period.join(' '));
+        for (const char* library :
+             {hosttest::kServerClientLibrary, "libxlsxwriter.so", "libcrypto.so", "libssl.so"})
+            EXPECT_FALSE(outcome.err.contains(QLatin1String(library)))
+                << library << " in " << qPrintable(c.period.join(' '));
     }
     EXPECT_TRUE(QFile::exists(pdf));
 }
