@@ -26,14 +26,16 @@ void SummariesAhead::restart() {
 
 SummariesAhead::Key SummariesAhead::keyAt(int row) const {
     // As the footer reads them from the current row (Field::asFloat, Field::asString).
-    const core::Variant& nota = relatorio_.value(row, relatorio_.fieldByName(kNota).index());
+    const core::Variant& nota = relatorio_.value(row, notaColumn_);
     return Key{nota.isMissing() ? 0.0 : nota.toDouble(),
-               relatorio_.value(row, relatorio_.fieldByName(kCfop).index()).toString()};
+               relatorio_.value(row, cfopColumn_).toString()};
 }
 
 void SummariesAhead::atFooter() {
     if (idle_)
         return;
+    notaColumn_ = relatorio_.fieldByName(kNota).index();
+    cfopColumn_ = relatorio_.fieldByName(kCfop).index();
     const int current = relatorio_.recNo() - 1;
     const Key here = keyAt(current);
     while (!sent_.empty() && !(sent_.front() == here))

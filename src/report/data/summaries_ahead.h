@@ -48,6 +48,9 @@ private:
     std::function<void()> bindResumoGeral_;
     /// The footers sent and not yet reached, in the order the rows will reach them.
     std::deque<Key> sent_;
+    /// Q_Relatorio's columns of the note key and the CFOP, found at each footer.
+    int notaColumn_ = 0;
+    int cfopColumn_ = 0;
     /// The next row of Q_Relatorio (0-based) to look at, and the key of the one before it.
     int scanRow_ = 0;
     Key last_;
