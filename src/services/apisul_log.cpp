@@ -1,23 +1,18 @@
 // Contract module ApisulLog: the cargo risk-management service's interface ISMP.
 #include "apisul_contract.h"
-#include "module_support.h"
-#include "modules.h"
+#include "contracts.h"
 
 namespace services {
 
 namespace {
-StartupCounter counter;
-}
 
-void startupApisulLog() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     static const ApisulContract contract(QStringLiteral("ApisulLog"));
     contract.registerAll();
 }
 
-void shutdownApisulLog() {
-    counter.leave();
-}
+} // namespace
+
+const Contract ApisulLog{"ApisulLog", registerTypes};
 
 } // namespace services

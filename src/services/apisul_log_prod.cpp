@@ -1,23 +1,18 @@
 // Contract module ApisulLogProd: the cargo risk-management service's interface ISMP.
 #include "apisul_contract.h"
-#include "module_support.h"
-#include "modules.h"
+#include "contracts.h"
 
 namespace services {
 
 namespace {
-StartupCounter counter;
-}
 
-void startupApisulLogProd() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     static const ApisulContract contract(QStringLiteral("ApisulLogProd"));
     contract.registerAll();
 }
 
-void shutdownApisulLogProd() {
-    counter.leave();
-}
+} // namespace
+
+const Contract ApisulLogProd{"ApisulLogProd", registerTypes};
 
 } // namespace services

@@ -1,9 +1,9 @@
 // Contract module U_AverbacaoSeguroATM: the cargo-insurance registration service (RPC style,
 // no types).
-#include "module_support.h"
-#include "modules.h"
+#include "contracts.h"
 #include "namespaces.h"
 #include "platform/soap/invokable_registry.h"
+#include "platform/soap/type_registry.h"
 
 namespace services {
 
@@ -81,13 +81,7 @@ const soap::InterfaceType atmWebSvrPortType{
                                     "TipoDeViagem"}),
     }};
 
-StartupCounter counter;
-
-} // namespace
-
-void startupU_AverbacaoSeguroATM() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     auto& invokable = soap::invokableRegistry();
     invokable.registerInterface(atmWebSvrPortType, ns::cargoInsurance(),
                                 QStringLiteral("ISO-8859-1"));
@@ -95,8 +89,8 @@ void startupU_AverbacaoSeguroATM() {
                                         ns::cargoInsurance() + QStringLiteral("#%operationName%"));
 }
 
-void shutdownU_AverbacaoSeguroATM() {
-    counter.leave();
-}
+} // namespace
+
+const Contract U_AverbacaoSeguroATM{"U_AverbacaoSeguroATM", registerTypes};
 
 } // namespace services

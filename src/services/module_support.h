@@ -1,26 +1,11 @@
 #pragma once
-// What every contract module shares: its start-up counter and the registration of type and
-// element twins.
+// What the contract modules share: the registration of type and element twins.
 
 #include "platform/soap/type_registry.h"
 
 #include <QString>
 
 namespace services {
-
-/// Makes a module's start-up run once per load: enter() is true on the first run only;
-/// leave() undoes one run.
-class StartupCounter {
-public:
-    bool enter() { return count_++ == 0; }
-    void leave() {
-        if (count_ > 0)
-            --count_;
-    }
-
-private:
-    int count_ = 0;
-};
 
 /// Registers the type class (external name = XML name) and then the element class derived
 /// from it, both under one XML name.

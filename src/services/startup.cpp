@@ -1,25 +1,53 @@
 #include "startup.h"
 
-#include "modules.h"
+#include "contracts.h"
+
+#include <array>
+#include <utility>
 
 namespace services {
 
+namespace {
+
+// In the order the frame registers them.
+constexpr std::array<const Contract*, 13> contracts{
+    &WSCargas,
+    &WSNFe,
+    &WSCTe,
+    &WSMDFe,
+    &ApisulLog,
+    &ApisulLogProd,
+    &WSIntegracaoRavex,
+    &WS_PamCard,
+    &U_WSIntegracaoCTF,
+    &U_AverbacaoSeguroATM,
+    &WSIntegracaoSafeTrace,
+    &WS_CEP,
+    &WS_MDE,
+};
+
+// Runs of each contract's step that were not undone: only the first registers.
+std::array<int, contracts.size()> runs{};
+
+template <std::size_t I> void init() {
+    if (runs[I]++ == 0)
+        contracts[I]->registerTypes();
+}
+
+template <std::size_t I> void fini() {
+    if (runs[I] > 0)
+        --runs[I];
+}
+
+template <std::size_t... I> auto makeSteps(std::index_sequence<I...>) {
+    return std::array<StartupStep, sizeof...(I)>{
+        StartupStep{contracts[I]->name, init<I>, fini<I>}...};
+}
+
+} // namespace
+
 std::span<const StartupStep> startupSteps() {
-    static const StartupStep steps[] = {
-        {"WSCargas", startupWSCargas, shutdownWSCargas},
-        {"WSNFe", startupWSNFe, shutdownWSNFe},
-        {"WSCTe", startupWSCTe, shutdownWSCTe},
-        {"WSMDFe", startupWSMDFe, shutdownWSMDFe},
-        {"ApisulLog", startupApisulLog, shutdownApisulLog},
-        {"ApisulLogProd", startupApisulLogProd, shutdownApisulLogProd},
-        {"WSIntegracaoRavex", startupWSIntegracaoRavex, shutdownWSIntegracaoRavex},
-        {"WS_PamCard", startupWS_PamCard, shutdownWS_PamCard},
-        {"U_WSIntegracaoCTF", startupU_WSIntegracaoCTF, shutdownU_WSIntegracaoCTF},
-        {"U_AverbacaoSeguroATM", startupU_AverbacaoSeguroATM, shutdownU_AverbacaoSeguroATM},
-        {"WSIntegracaoSafeTrace", startupWSIntegracaoSafeTrace, shutdownWSIntegracaoSafeTrace},
-        {"WS_CEP", startupWS_CEP, shutdownWS_CEP},
-        {"WS_MDE", startupWS_MDE, shutdownWS_MDE},
-    };
+    static const auto steps = makeSteps(std::make_index_sequence<contracts.size()>());
     return steps;
 }
 

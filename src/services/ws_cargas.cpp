@@ -1,7 +1,6 @@
 // Contract module WSCargas: the transport-management service of loads (cargas), interface ICargas.
+#include "contracts.h"
 #include "dotnet_contract.h"
-#include "module_support.h"
-#include "modules.h"
 
 namespace services {
 
@@ -694,19 +693,13 @@ const PagedItems pagedItems[] = {
 const DotNetContract contract{"WSCargas",    "ICargas",    "Carga",   operations,
                               recordClasses, enumerations, pagedItems};
 
-StartupCounter counter;
-
-} // namespace
-
-void startupWSCargas() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     static const DotNetModule module(contract);
     module.registerAll();
 }
 
-void shutdownWSCargas() {
-    counter.leave();
-}
+} // namespace
+
+const Contract WSCargas{"WSCargas", registerTypes};
 
 } // namespace services

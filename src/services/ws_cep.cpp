@@ -1,9 +1,9 @@
 // Contract module WS_CEP: the application server's postal-code service (RPC style).
 #include "app_server_operations.h"
-#include "module_support.h"
-#include "modules.h"
+#include "contracts.h"
 #include "namespaces.h"
 #include "platform/soap/invokable_registry.h"
+#include "platform/soap/type_registry.h"
 
 namespace services {
 
@@ -45,13 +45,7 @@ soap::InterfaceType makeInterface() {
 
 const soap::InterfaceType iktwCep = makeInterface();
 
-StartupCounter counter;
-
-} // namespace
-
-void startupWS_CEP() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     auto& invokable = soap::invokableRegistry();
     invokable.registerInterface(iktwCep, ns::postalCodeService(), QStringLiteral("utf-8"));
     invokable.registerDefaultSOAPAction(iktwCep, ns::postalCodeService() +
@@ -61,8 +55,8 @@ void startupWS_CEP() {
     types.registerXSInfo(cepStructArray, ns::actionWebService());
 }
 
-void shutdownWS_CEP() {
-    counter.leave();
-}
+} // namespace
+
+const Contract WS_CEP{"WS_CEP", registerTypes};
 
 } // namespace services

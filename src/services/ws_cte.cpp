@@ -1,8 +1,7 @@
 // Contract module WSCTe: the transport-management service of transport documents (CT-e), interface
 // ICTe.
+#include "contracts.h"
 #include "dotnet_contract.h"
-#include "module_support.h"
-#include "modules.h"
 
 namespace services {
 
@@ -375,19 +374,13 @@ const PagedItems pagedItems[] = {
 const DotNetContract contract{"WSCTe",       "ICTe",       "CTe",     operations,
                               recordClasses, enumerations, pagedItems};
 
-StartupCounter counter;
-
-} // namespace
-
-void startupWSCTe() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     static const DotNetModule module(contract);
     module.registerAll();
 }
 
-void shutdownWSCTe() {
-    counter.leave();
-}
+} // namespace
+
+const Contract WSCTe{"WSCTe", registerTypes};
 
 } // namespace services

@@ -1,6 +1,6 @@
 // Contract module U_WSIntegracaoCTF: the template-based copy service, with its login header.
+#include "contracts.h"
 #include "module_support.h"
-#include "modules.h"
 #include "namespaces.h"
 #include "platform/soap/invokable_registry.h"
 
@@ -37,13 +37,7 @@ const soap::InterfaceType wsCopiaSoap{
       {{QStringLiteral("parametroCopia"), QStringLiteral("ParametrosCopia")}},
       QStringLiteral("string")}}};
 
-StartupCounter counter;
-
-} // namespace
-
-void startupU_WSIntegracaoCTF() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     const QString ns = ns::tempuri();
     auto& invokable = soap::invokableRegistry();
     invokable.registerInterface(wsCopiaSoap, ns, QStringLiteral("utf-8"));
@@ -58,8 +52,8 @@ void startupU_WSIntegracaoCTF() {
     types.registerXSClass(parametrosCopia, ns);
 }
 
-void shutdownU_WSIntegracaoCTF() {
-    counter.leave();
-}
+} // namespace
+
+const Contract U_WSIntegracaoCTF{"U_WSIntegracaoCTF", registerTypes};
 
 } // namespace services

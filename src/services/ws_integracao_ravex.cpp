@@ -1,7 +1,7 @@
 // Contract module WSIntegracaoRavex: the fleet-logistics service, with its SOAP binding and
 // its plain HTTP GET and POST bindings.
+#include "contracts.h"
 #include "module_support.h"
-#include "modules.h"
 #include "namespaces.h"
 #include "platform/soap/invokable_registry.h"
 #include "platform/soap/marker.h"
@@ -358,19 +358,13 @@ private:
     std::deque<soap::XSType> arrays_;
 };
 
-StartupCounter counter;
-
-} // namespace
-
-void startupWSIntegracaoRavex() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     static const RavexModule module;
     module.registerAll();
 }
 
-void shutdownWSIntegracaoRavex() {
-    counter.leave();
-}
+} // namespace
+
+const Contract WSIntegracaoRavex{"WSIntegracaoRavex", registerTypes};
 
 } // namespace services

@@ -1,8 +1,8 @@
 // Contract module WSIntegracaoSafeTrace: the payment-booklet reading service (no types).
-#include "module_support.h"
-#include "modules.h"
+#include "contracts.h"
 #include "namespaces.h"
 #include "platform/soap/invokable_registry.h"
+#include "platform/soap/type_registry.h"
 
 namespace services {
 
@@ -17,21 +17,15 @@ const soap::InterfaceType leitorCarnesWS{
        {QStringLiteral("senha"), QStringLiteral("string")}},
       QStringLiteral("string")}}};
 
-StartupCounter counter;
-
-} // namespace
-
-void startupWSIntegracaoSafeTrace() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     auto& invokable = soap::invokableRegistry();
     invokable.registerInterface(leitorCarnesWS, ns::bookletReading(), QStringLiteral("UTF-8"));
     invokable.registerDefaultSOAPAction(leitorCarnesWS, {});
     invokable.registerInvokeOptions(leitorCarnesWS, soap::InvokeOption::Document);
 }
 
-void shutdownWSIntegracaoSafeTrace() {
-    counter.leave();
-}
+} // namespace
+
+const Contract WSIntegracaoSafeTrace{"WSIntegracaoSafeTrace", registerTypes};
 
 } // namespace services

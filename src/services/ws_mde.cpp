@@ -1,9 +1,9 @@
 // Contract module WS_MDE: the application server's received-invoice service (RPC style).
 #include "app_server_operations.h"
-#include "module_support.h"
-#include "modules.h"
+#include "contracts.h"
 #include "namespaces.h"
 #include "platform/soap/invokable_registry.h"
+#include "platform/soap/type_registry.h"
 
 namespace services {
 
@@ -47,13 +47,7 @@ soap::InterfaceType makeInterface() {
 
 const soap::InterfaceType iktw = makeInterface();
 
-StartupCounter counter;
-
-} // namespace
-
-void startupWS_MDE() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     auto& invokable = soap::invokableRegistry();
     invokable.registerInterface(iktw, ns::receivedInvoiceService(), QStringLiteral("utf-8"));
     invokable.registerDefaultSOAPAction(iktw, ns::receivedInvoiceService() +
@@ -63,8 +57,8 @@ void startupWS_MDE() {
     types.registerXSInfo(nfeStructArray, ns::applicationServer());
 }
 
-void shutdownWS_MDE() {
-    counter.leave();
-}
+} // namespace
+
+const Contract WS_MDE{"WS_MDE", registerTypes};
 
 } // namespace services

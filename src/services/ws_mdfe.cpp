@@ -1,8 +1,7 @@
 // Contract module WSMDFe: the transport-management service of cargo manifests (MDF-e), interface
 // IMDFe.
+#include "contracts.h"
 #include "dotnet_contract.h"
-#include "module_support.h"
-#include "modules.h"
 
 namespace services {
 
@@ -165,19 +164,13 @@ const PagedItems pagedItems[] = {
 const DotNetContract contract{"WSMDFe",      "IMDFe",      "MDFe",    operations,
                               recordClasses, enumerations, pagedItems};
 
-StartupCounter counter;
-
-} // namespace
-
-void startupWSMDFe() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     static const DotNetModule module(contract);
     module.registerAll();
 }
 
-void shutdownWSMDFe() {
-    counter.leave();
-}
+} // namespace
+
+const Contract WSMDFe{"WSMDFe", registerTypes};
 
 } // namespace services

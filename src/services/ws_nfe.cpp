@@ -1,8 +1,7 @@
 // Contract module WSNFe: the transport-management service of invoices (NF-e) of the loads,
 // interface INFe.
+#include "contracts.h"
 #include "dotnet_contract.h"
-#include "module_support.h"
-#include "modules.h"
 
 namespace services {
 
@@ -290,19 +289,13 @@ const PagedItems pagedItems[] = {
 const DotNetContract contract{"WSNFe",       "INFe",       "NFe",     operations,
                               recordClasses, enumerations, pagedItems};
 
-StartupCounter counter;
-
-} // namespace
-
-void startupWSNFe() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     static const DotNetModule module(contract);
     module.registerAll();
 }
 
-void shutdownWSNFe() {
-    counter.leave();
-}
+} // namespace
+
+const Contract WSNFe{"WSNFe", registerTypes};
 
 } // namespace services

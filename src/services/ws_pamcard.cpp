@@ -1,10 +1,10 @@
 // Contract module WS_PamCard: the freight-payment service. A request and a response are each
 // a context name and a list of key/value pairs.
-#include "module_support.h"
-#include "modules.h"
+#include "contracts.h"
 #include "namespaces.h"
 #include "platform/soap/invokable_registry.h"
 #include "platform/soap/marker.h"
+#include "platform/soap/type_registry.h"
 
 namespace services {
 
@@ -41,13 +41,7 @@ const soap::InterfaceType wsTransacional{moduleName,
                                            {{QStringLiteral("arg0"), QStringLiteral("requestTO")}},
                                            QStringLiteral("responseTO")}}};
 
-StartupCounter counter;
-
-} // namespace
-
-void startupWS_PamCard() {
-    if (!counter.enter())
-        return;
+void registerTypes() {
     const QString ns = ns::freightPayment();
     auto& invokable = soap::invokableRegistry();
     invokable.registerInterface(wsTransacional, ns, {});
@@ -70,8 +64,8 @@ void startupWS_PamCard() {
     types.registerXSInfo(responseTO, ns);
 }
 
-void shutdownWS_PamCard() {
-    counter.leave();
-}
+} // namespace
+
+const Contract WS_PamCard{"WS_PamCard", registerTypes};
 
 } // namespace services
