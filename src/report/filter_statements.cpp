@@ -9,13 +9,16 @@ namespace report::filtros {
 
 namespace {
 
-// The category permission rule for the category under alias g.
-const QString kPermissaoCategoria = QStringLiteral(R"sql(and ((g.utiliza_permissao_usuario = 0) or
+// The category permission rule for the category under alias g, a condition of its own line.
+const QString kRegraPermissao = QStringLiteral(R"sql(((g.utiliza_permissao_usuario = 0) or
 ((g.utiliza_permissao_usuario = 1) and exists(select 1
 from varek_mat.categoria_entrada_usuario u
 where u.sequencial_categoria_entrada = g.sequencial_categoria_entrada
 and u.usuario = user) ))
 )sql");
+
+// The rule added to the note filters.
+const QString kPermissaoCategoria = QStringLiteral("and ") + kRegraPermissao;
 
 // Notes with company, category, supplier and customer, under the filters that every note
 // statement of the window shares; %1..%5 are company, supplier, category, start and end.
@@ -78,12 +81,8 @@ QString pesquisaCategoria() {
     return QStringLiteral(R"sql(select /*PRG# 8095*/ * from (
 select sequencial_categoria_entrada "Código",
 descricao "Descrição" from varek_mat.categoria_nota_entrada g
-where ((g.utiliza_permissao_usuario = 0) or
-((g.utiliza_permissao_usuario = 1) and exists(select 1
-from varek_mat.categoria_entrada_usuario u
-where u.sequencial_categoria_entrada = g.sequencial_categoria_entrada
-and u.usuario = user) ))
-union all
+where )sql") +
+           kRegraPermissao + QStringLiteral(R"sql(union all
 select 0 "Código", '< Todas >' "Descrição" from dual
 ) order by "Descrição"
 )sql");
