@@ -3,8 +3,8 @@
 // call. Each factory returns a new top-level window without a parent, its objectName set to
 // its instance name ("F_Erro", ...); the caller (the application object) owns it.
 //
-// One implementation file per window family, replaced by the family's own code:
-// window_factory_lookup.cpp, window_factory_errors.cpp, window_factory_report.cpp.
+// One implementation file per window family: window_factory_lookup.cpp,
+// window_factory_errors.cpp, window_factory_report.cpp.
 
 #include <QDialog>
 #include <exception>
