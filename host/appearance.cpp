@@ -1,13 +1,13 @@
 #include "appearance.h"
 
-#include "platform/core/ui_font.h"
+#include "platform/ui/ui_font.h"
 
 #include <QApplication>
 
 namespace host {
 
 Appearance::Appearance(int language) {
-    QApplication::setFont(core::ui::interfaceFont());
+    QApplication::setFont(ui::interfaceFont());
     qtTranslations_.setLanguage(language);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_access.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/reports/printer_device.h"
 #include "plugin.h"
 
@@ -164,12 +164,12 @@ void checkPdfTarget(const QString& target, const QStringList& kept) {
 
 BatchOutcome runBatch(const Plugin& plugin, const BatchRequest& request) {
     BatchOutcome outcome;
-    core::ui::Responders answers;
-    answers.message = [&](const core::ui::MessageRequest& message) {
+    ui::Responders answers;
+    answers.message = [&](const ui::MessageRequest& message) {
         outcome.refusals << message.text;
-        return core::ui::Ok;
+        return ui::Ok;
     };
-    const core::ui::ScopedResponders responders(answers);
+    const ui::ScopedResponders responders(answers);
     plugin.openReport(false);
     // After DBSync, so that errors come here rather than to the error window.
     core::setExceptionHandler(

@@ -7,7 +7,7 @@
 #include "number_format.h"
 #include "options.h"
 #include "platform/core/errors.h"
-#include "platform/core/unattended.h"
+#include "platform/ui/unattended.h"
 #include "plugin.h"
 #include "session_settings.h"
 
@@ -60,9 +60,9 @@ int run(const host::Options& options) {
     host::useOneNumberFormat(*session.handle(), QLocale::system());
     const host::Plugin plugin(pluginPath);
     plugin.dbSync(session.handle());
-    if (core::ui::isUnattended()) {
+    if (ui::isUnattended()) {
         // What went to stderr so far was an error of the plug-in's load or of DBSync.
-        if (core::ui::unattendedMessageCount() > 0)
+        if (ui::unattendedMessageCount() > 0)
             throw core::Error(QStringLiteral("the plug-in reported an error (above); no report "
                                              "was produced."));
         if (!options.batch)
@@ -100,7 +100,7 @@ int run(const host::Options& options) {
 
 int main(int argc, char** argv) {
     // From here on, where nobody can answer, every message goes to stderr with its answer.
-    core::ui::setUnattended(noPersonCanAnswer(argc, argv));
+    ui::setUnattended(noPersonCanAnswer(argc, argv));
     const host::ParseResult parsed = host::parseCommandLine(argc, argv);
     if (!parsed.options) {
         print(parsed.exitCode == 0 ? stdout : stderr, parsed.text);

@@ -4,9 +4,9 @@
 #include "inconsistencia.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/core/ui.h"
-#include "platform/core/ui_font.h"
-#include "platform/core/unattended.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_font.h"
+#include "platform/ui/unattended.h"
 #include "platform/db/query.h"
 
 #include <QAction>
@@ -52,11 +52,11 @@ void reportUnattended(TF_ProcessarContabilizacaoInconsistencia& window) {
             values << rows.field(c).displayText();
         lines << values.join(QStringLiteral(" | "));
     }
-    core::ui::message({core::ui::Icon::Warning,
+    ui::message({ui::Icon::Warning,
                        window.windowTitle(),
                        lines.join(QLatin1Char('\n')),
-                       core::ui::Ok,
-                       core::ui::Ok,
+                       ui::Ok,
+                       ui::Ok,
                        {}});
 }
 
@@ -79,7 +79,7 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 void TF_Erro::BuildLayout() {
     setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(479, 208);
-    setFont(core::ui::interfaceFont());
+    setFont(ui::interfaceFont());
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -151,14 +151,14 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
                            core::messageOf(failure);
     }
     Memo1->setPlainText(shown);
-    if (core::ui::isUnattended()) {
+    if (ui::isUnattended()) {
         // Nobody can close the window: its text and the technical message go to the facade.
-        core::ui::message(
-            {core::ui::Icon::Error,
+        ui::message(
+            {ui::Icon::Error,
              windowTitle(),
              shown == sMensagemTecnica ? shown : shown + QStringLiteral("\n") + sMensagemTecnica,
-             core::ui::Ok,
-             core::ui::Ok,
+             ui::Ok,
+             ui::Ok,
              {}});
         return;
     }
@@ -181,7 +181,7 @@ void TF_Erro::ShowInconsistencies() {
         query.close();
         query.open();
         if (!query.isEmpty()) {
-            if (core::ui::isUnattended())
+            if (ui::isUnattended())
                 reportUnattended(*window);
             else
                 window->exec();

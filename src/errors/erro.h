@@ -30,7 +30,7 @@ public:
     /// Any other message is kept in sMensagemTecnica, translated by
     /// varek.pkg_erro.mensagem_erro into Memo1, and shown modally. When the translation fails,
     /// the window shows the message untranslated and sMensagemTecnica adds the failure.
-    /// Where nobody can answer (core::ui::isUnattended), the texts go to the message facade
+    /// Where nobody can answer (ui::isUnattended), the texts go to the message facade
     /// instead of a window.
     void Translate(QObject* sender, const std::exception& E);
 

@@ -39,7 +39,7 @@ public:
     TSpeedButton* b_detalhe;
     TSpeedButton* b_imprime;
     TSpeedButton* b_grafico;
-    /// The print set-up of descendants (core::ui::printSetupDialog).
+    /// The print set-up of descendants (ui::printSetupDialog).
     std::unique_ptr<QPrinter> PrintDialog1;
 };
 

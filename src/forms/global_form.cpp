@@ -1,7 +1,7 @@
 #include "global_form.h"
 
 #include "form_parts.h"
-#include "platform/core/ui_font.h"
+#include "platform/ui/ui_font.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("F_Global_Form5"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
-    setFont(core::ui::interfaceFont());
+    setFont(ui::interfaceFont());
     setFixedSize(398, 210);
 
     const parts::ToolbarPanel toolbar = parts::toolbarPanel(this);

@@ -4,7 +4,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/formatting.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -131,7 +131,7 @@ void TNumEdit::DoExit() {
     if (OnOutOfRange)
         OnOutOfRange(*this);
     else
-        core::ui::beep();
+        ui::beep();
     if (!hasFocus()) {
         QScopedValueRollback quiet(quietFocus_, true);
         setFocus(Qt::OtherFocusReason);

@@ -3,7 +3,7 @@
 #include "numedit.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 
 #include <QKeyEvent>
 
@@ -112,7 +112,7 @@ QChar TNumEdit::filterKey(QChar key) {
     if (accepted && key == separator && decimals_ == 0)
         accepted = false;
     if (!accepted) {
-        core::ui::beep();
+        ui::beep();
         return {};
     }
 
@@ -155,7 +155,7 @@ QChar TNumEdit::filterKey(QChar key) {
                 setCursorPosition(start);
             }
         } else if (code != kBackspace) {
-            core::ui::beep();
+            ui::beep();
             return {};
         }
     }

@@ -3,7 +3,7 @@
 #include "numedit.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/formatting.h"
-#include "platform/core/ui_font.h"
+#include "platform/ui/ui_font.h"
 #include "platform/core/variant.h"
 #include "platform/reports/viewer.h"
 #include "speed_button.h"
@@ -58,7 +58,7 @@ TSpeedButton* pageButton(const char* name, const char* hint, QStyle::StandardPix
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_Preview"));
     setWindowTitle(QString::fromUtf8("Visualização"));
-    setFont(core::ui::interfaceFont());
+    setFont(ui::interfaceFont());
     resize(979, 692);
     BuildLayout();
     BuildPopupMenu();

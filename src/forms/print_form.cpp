@@ -3,7 +3,7 @@
 #include "form_parts.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/core/ui_font.h"
+#include "platform/ui/ui_font.h"
 #include "platform/lang/dispatcher.h"
 #include "platform/lang/translator.h"
 
@@ -51,7 +51,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent, lang::Dispatcher* languages)
 TF_Print_Form5::~TF_Print_Form5() = default;
 
 void TF_Print_Form5::BuildLayout() {
-    setFont(core::ui::interfaceFont());
+    setFont(ui::interfaceFont());
     setFixedSize(481, 199);
 
     const parts::ToolbarPanel toolbar = parts::toolbarPanel(this);
@@ -125,7 +125,7 @@ void TF_Print_Form5::ToolButton6Click(QObject*) {
 void TF_Print_Form5::B_ConfiguraClick(QObject*) {
     if (!PrintDialog1)
         PrintDialog1 = std::make_unique<QPrinter>();
-    core::ui::printDialog(*PrintDialog1);
+    ui::printDialog(*PrintDialog1);
 }
 
 void TF_Print_Form5::VisualizaProtegido(QObject* sender) {
@@ -192,14 +192,14 @@ void TF_Print_Form5::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-core::ui::Button TF_Print_Form5::MessageDlg(const QString& text, core::ui::Icon icon,
+ui::Button TF_Print_Form5::MessageDlg(const QString& text, ui::Icon icon,
                                             unsigned buttons, const QString& title) const {
-    static const std::pair<core::ui::Button, const char*> names[] = {
-        {core::ui::Ok, "OK"},         {core::ui::Cancel, "Cancel"}, {core::ui::Yes, "Yes"},
-        {core::ui::No, "No"},         {core::ui::Abort, "Abort"},   {core::ui::Retry, "Retry"},
-        {core::ui::Ignore, "Ignore"}, {core::ui::All, "All"},
+    static const std::pair<ui::Button, const char*> names[] = {
+        {ui::Ok, "OK"},         {ui::Cancel, "Cancel"}, {ui::Yes, "Yes"},
+        {ui::No, "No"},         {ui::Abort, "Abort"},   {ui::Retry, "Retry"},
+        {ui::Ignore, "Ignore"}, {ui::All, "All"},
     };
-    core::ui::MessageRequest request;
+    ui::MessageRequest request;
     request.icon = icon;
     request.title = title;
     request.text = text;
@@ -208,7 +208,7 @@ core::ui::Button TF_Print_Form5::MessageDlg(const QString& text, core::ui::Icon 
         if (buttons & button)
             request.captions.insert(button, siLang_F_Print_Form5->text(QLatin1String(name)));
     }
-    return core::ui::message(request);
+    return ui::message(request);
 }
 
 } // namespace forms

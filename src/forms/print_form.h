@@ -1,7 +1,7 @@
 #pragma once
 // TF_Print_Form5: the base window of the report screens.
 
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "speed_button.h"
 
 #include <QDialog>
@@ -90,7 +90,7 @@ public:
     static void SetExportDialog(ExportDialogRunner runner);
 
     /// A message box with the standard buttons captioned in the window's language.
-    core::ui::Button MessageDlg(const QString& text, core::ui::Icon icon, unsigned buttons,
+    ui::Button MessageDlg(const QString& text, ui::Icon icon, unsigned buttons,
                                 const QString& title = {}) const;
 
     // Components.

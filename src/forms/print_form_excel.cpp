@@ -111,12 +111,12 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
         }
         book.save();
 
-        if (MessageDlg(QString::fromUtf8(kConcluido), core::ui::Icon::Question,
-                       core::ui::Yes | core::ui::No,
-                       QString::fromUtf8(kConcluidoTitulo)) == core::ui::Yes)
+        if (MessageDlg(QString::fromUtf8(kConcluido), ui::Icon::Question,
+                       ui::Yes | ui::No,
+                       QString::fromUtf8(kConcluidoTitulo)) == ui::Yes)
             abrir_planilha(caminho);
     } catch (const std::exception&) {
-        MessageDlg(QString::fromUtf8(kErroArquivo), core::ui::Icon::Information, core::ui::Ok);
+        MessageDlg(QString::fromUtf8(kErroArquivo), ui::Icon::Information, ui::Ok);
     }
 }
 
@@ -167,7 +167,7 @@ void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminh
             book.setColumnWidth(0, p, width);
     }
     book.save();
-    MessageDlg(QString::fromUtf8(kExportado), core::ui::Icon::Information, core::ui::Ok);
+    MessageDlg(QString::fromUtf8(kExportado), ui::Icon::Information, ui::Ok);
 }
 
 void TF_Print_Form5::abrir_planilha(const QString& fileName) {
@@ -179,7 +179,7 @@ void TF_Print_Form5::abrir_planilha(const QString& fileName) {
         if (!found.isEmpty() && QProcess::startDetached(found, {QStringLiteral("--calc"), path}))
             return;
     }
-    MessageDlg(QString::fromUtf8(kSemPlanilha), core::ui::Icon::Warning, core::ui::Ok,
+    MessageDlg(QString::fromUtf8(kSemPlanilha), ui::Icon::Warning, ui::Ok,
                QString::fromUtf8(kAdvertencia));
 }
 

@@ -28,7 +28,7 @@ bool TF_Print_Form5::ConfirmOverwrite(const QString& fileName) const {
         return true;
     return MessageDlg(QString::fromUtf8("O Arquivo informado já existe. \r\nDeseja sobrescrever o "
                                         "arquivo existente?"),
-                      core::ui::Icon::Warning, core::ui::Yes | core::ui::No) == core::ui::Yes;
+                      ui::Icon::Warning, ui::Yes | ui::No) == ui::Yes;
 }
 
 void TF_Print_Form5::Preview(QObject*, reports::Report& report) {
@@ -51,8 +51,8 @@ void TF_Print_Form5::exportar_pdf(reports::Report& ppRelatorio, const QString& c
     ppRelatorio.textFileName = caminho;
     ppRelatorio.showPrintDialog = false;
     reports::print(ppRelatorio);
-    MessageDlg(QString::fromUtf8("Relatório exportado com sucesso"), core::ui::Icon::Information,
-               core::ui::Ok);
+    MessageDlg(QString::fromUtf8("Relatório exportado com sucesso"), ui::Icon::Information,
+               ui::Ok);
 }
 
 } // namespace forms

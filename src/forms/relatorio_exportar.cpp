@@ -87,7 +87,7 @@ void TF_RelatorioExportar::FormShow(QObject* sender) {
 void TF_RelatorioExportar::B_LocalizaClick(QObject* sender) {
     TF_Consult_Form5::B_LocalizaClick(sender);
     if (caminho->text().isEmpty()) {
-        core::ui::information(QString::fromUtf8(kSemCaminho));
+        ui::information(QString::fromUtf8(kSemCaminho));
         caminho->setFocus();
         return;
     }
@@ -103,7 +103,7 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject* sender) {
 }
 
 void TF_RelatorioExportar::b_arquivoClick(QObject*) {
-    const QString chosen = core::ui::saveFileName(SaveDialog1);
+    const QString chosen = ui::saveFileName(SaveDialog1);
     if (!chosen.isEmpty())
         caminho->setText(chosen);
 }

@@ -3,7 +3,7 @@
 // itself as a PDF file.
 
 #include "consult_form.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 
 #include <memory>
 
@@ -58,7 +58,7 @@ public:
     QLabel* Label11;
     QLineEdit* caminho;
     TSpeedButton* b_arquivo;
-    core::ui::SaveFileRequest SaveDialog1;
+    ui::SaveFileRequest SaveDialog1;
     /// The hidden print form that supplies the export routines; owned.
     std::unique_ptr<TF_Print_Form5> F_Print_Form5;
 };

@@ -5,7 +5,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/database.h"
 #include "platform/db/hook.h"
 #include "platform/lang/dispatcher.h"
@@ -144,7 +144,7 @@ void Library::dbSync(db::Connection* handle) {
         if (F_Erro)
             translateError(F_Erro, error);
         else
-            core::ui::error(core::messageOf(error));
+            ui::error(core::messageOf(error));
     });
     handlerInstalled_ = true;
 
@@ -180,7 +180,7 @@ void Library::openReport(bool modal) {
     if (clocksAgree(server, local))
         window->exec();
     else
-        core::ui::warning(
+        ui::warning(
             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     delete window;
 }

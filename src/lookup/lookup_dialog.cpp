@@ -2,7 +2,7 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/core/ui_font.h"
+#include "platform/ui/ui_font.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
 
@@ -56,7 +56,7 @@ LookupDialog::~LookupDialog() = default;
 
 void LookupDialog::createComponents() {
     setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(core::ui::interfaceFont());
+    setFont(ui::interfaceFont());
 
     Panel_ToolBar = named(new QFrame(this), "Panel_ToolBar");
     Panel_ToolBar->setFixedHeight(37);

@@ -2,7 +2,7 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/query.h"
 #include "search_statement.h"
 
@@ -151,7 +151,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
         Query->close();
         openQuery();
     } catch (const core::Error&) {
-        core::ui::error(QStringLiteral("Erro no filtro!"));
+        ui::error(QStringLiteral("Erro no filtro!"));
         Query->setSql(previous);
         Query->close();
         openQuery();

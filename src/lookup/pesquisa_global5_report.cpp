@@ -3,7 +3,7 @@
 #include "marker_grid_model.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
 #include "search_statement.h"
@@ -175,7 +175,7 @@ int TF_PesquisaGlobal5Report::currentQueryRow() const {
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     if (filtraSituacao_ && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        core::ui::information(
+        ui::information(
             QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }

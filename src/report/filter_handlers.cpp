@@ -22,7 +22,7 @@ namespace report {
 
 namespace {
 
-using core::ui::Icon;
+using ui::Icon;
 
 constexpr int kF3 = Qt::Key_F3;
 // Search operators of the lookup dialog.
@@ -212,7 +212,7 @@ void TF_RConferenciaAnaliticaEntradas::NumEdit2Exit(forms::TNumEdit&) {
                                        QStringLiteral("CODIGO_CLIENTE"), codigo));
     }
     if (Label9->text().isEmpty()) {
-        MessageDlg(QStringLiteral("Fornecedor não Cadastrado!"), Icon::Error, core::ui::Ok);
+        MessageDlg(QStringLiteral("Fornecedor não Cadastrado!"), Icon::Error, ui::Ok);
         NumEdit2->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -229,7 +229,7 @@ void TF_RConferenciaAnaliticaEntradas::NumEdit3Exit(forms::TNumEdit&) {
         lookupText(table, QStringLiteral("UTILIZA_PERMISSAO_USUARIO"), key, categoria);
     if (flag.isEmpty()) {
         MessageDlg(QStringLiteral("Atenção! Categoria Incorreta ou não Cadastrada, verifique!"),
-                   Icon::Warning, core::ui::Ok);
+                   Icon::Warning, ui::Ok);
         NumEdit3->setFocus(Qt::OtherFocusReason);
         core::abortSilently();
     }
@@ -244,7 +244,7 @@ void TF_RConferenciaAnaliticaEntradas::NumEdit3Exit(forms::TNumEdit&) {
             MessageDlg(QStringLiteral("Usuário sem permissão para visualizar Entradas efetuadas "
                                       "na categoria selecionada: ") +
                            NumEdit3->text(),
-                       Icon::Warning, core::ui::Ok);
+                       Icon::Warning, ui::Ok);
             core::abortSilently();
         }
     }
@@ -270,7 +270,7 @@ void TF_RConferenciaAnaliticaEntradas::NumEdit5Exit(forms::TNumEdit&) {
         return;
     }
     if (check.isEmpty()) {
-        MessageDlg(QStringLiteral("Nota fiscal não existe!"), Icon::Error, core::ui::Ok);
+        MessageDlg(QStringLiteral("Nota fiscal não existe!"), Icon::Error, ui::Ok);
         NumEdit5->setFocus(Qt::OtherFocusReason);
     }
     if (!check.isEmpty() && check.fieldByName(QStringLiteral("CONTADOR")).asFloat() == 1)
@@ -288,14 +288,14 @@ void TF_RConferenciaAnaliticaEntradas::valida_data(const core::Variant& data_ini
     const QString blank = QString::fromLatin1(forms::TDateEdit::kBlankText);
     if (data_inicial.toString() == blank || data_final.toString() == blank) {
         MessageDlg(QStringLiteral("Data inicial ou data final deve ser preenchida!"), Icon::Error,
-                   core::ui::Ok);
+                   ui::Ok);
         core::abortSilently();
     }
     const core::DateTime inicio = core::DateTime::fromShortText(data_inicial.toString());
     const core::DateTime fim = core::DateTime::fromShortText(data_final.toString());
     if (inicio > fim) {
         MessageDlg(QStringLiteral("A Data inicial não pode ser maior que a data final!"),
-                   Icon::Error, core::ui::Ok);
+                   Icon::Error, ui::Ok);
         core::abortSilently();
     }
 }

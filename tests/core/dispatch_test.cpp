@@ -1,7 +1,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/core/ui.h"
-#include "platform/core/unattended.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/unattended.h"
 #include "support/captured_stderr.h"
 
 #include <QPrinter>

@@ -4,7 +4,7 @@
 #include "errors_fixture.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/core/unattended.h"
+#include "platform/ui/unattended.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 
@@ -143,8 +143,8 @@ TEST_F(Erro, AFailingTranslationStillShowsTheOriginalError) {
 // Where nobody can answer, the window is not shown: its texts go to the message facade.
 TEST_F(Erro, WhereNobodyCanAnswerTheTextsGoToTheMessageFacade) {
     struct Unattended {
-        Unattended() { core::ui::setUnattended(true); }
-        ~Unattended() { core::ui::setUnattended(false); }
+        Unattended() { ui::setUnattended(true); }
+        ~Unattended() { ui::setUnattended(false); }
     } unattended;
     const db::DatabaseError posting = postingError();
     const QStringList modals = modalsDuring([&] {

@@ -14,11 +14,11 @@ int traceStatement(unsigned, void* context, void* statement, void*) {
     return 0;
 }
 
-core::ui::Responders recordingResponders(QStringList& messages) {
-    core::ui::Responders responders;
-    responders.message = [&messages](const core::ui::MessageRequest& request) {
+ui::Responders recordingResponders(QStringList& messages) {
+    ui::Responders responders;
+    responders.message = [&messages](const ui::MessageRequest& request) {
         messages << request.text;
-        return core::ui::Ok;
+        return ui::Ok;
     };
     return responders;
 }

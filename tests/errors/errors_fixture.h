@@ -3,7 +3,7 @@
 // that session runs and recorded message boxes. Modal windows: testsupport::modalsDuring.
 
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "support/erpdb_fixture.h"
@@ -35,7 +35,7 @@ protected:
     erpdb::test::ErpDatabase erp_;
     core::ScopedFormatSettings settings_;
     QStringList messages_;
-    core::ui::ScopedResponders responders_;
+    ui::ScopedResponders responders_;
     std::unique_ptr<db::Connection> connection_;
     db::Database database_;
     QStringList log_;

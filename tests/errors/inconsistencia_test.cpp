@@ -155,13 +155,13 @@ TEST_F(Inconsistencias, TheReportPrintsTheHeaderEveryRowAndTheWholeDescriptionWr
 TEST_F(Inconsistencias, ImprimePrintsTheListOnThePrinter) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("inconsistencias.pdf"));
-    core::ui::Responders printer;
+    ui::Responders printer;
     printer.printDialog = [&pdf](QPrinter& target) {
         target.setOutputFormat(QPrinter::PdfFormat);
         target.setOutputFileName(pdf);
         return true;
     };
-    const core::ui::ScopedResponders answer(printer);
+    const ui::ScopedResponders answer(printer);
     List list;
     list.B_Imprime->click();
 

@@ -4,7 +4,7 @@
 
 #include "forms/print_form.h"
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -86,9 +86,9 @@ print(json.dumps(out))
         return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
     }
 
-    core::ui::Responders recordMessages() {
-        core::ui::Responders responders;
-        responders.message = [this](const core::ui::MessageRequest& request) {
+    ui::Responders recordMessages() {
+        ui::Responders responders;
+        responders.message = [this](const ui::MessageRequest& request) {
             messages.push_back(request);
             return answer;
         };
@@ -103,12 +103,12 @@ print(json.dumps(out))
     }
 
     QTemporaryDir dir;
-    std::vector<core::ui::MessageRequest> messages;
-    core::ui::Button answer = core::ui::No;
+    std::vector<ui::MessageRequest> messages;
+    ui::Button answer = ui::No;
 
 private:
     core::ScopedFormatSettings settings_;
-    core::ui::ScopedResponders responders_;
+    ui::ScopedResponders responders_;
 
 protected:
     db::Database database;

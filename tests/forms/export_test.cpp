@@ -64,8 +64,8 @@ TEST_F(ExportTest, Excel2WritesTypedValuesUnderDisplayNames) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, kConcluido);
     EXPECT_EQ(messages[0].title, QString::fromUtf8(".:: Processo Concluído ::."));
-    EXPECT_EQ(messages[0].icon, core::ui::Icon::Question);
-    EXPECT_EQ(messages[0].buttons, core::ui::Yes | core::ui::No);
+    EXPECT_EQ(messages[0].icon, ui::Icon::Question);
+    EXPECT_EQ(messages[0].buttons, ui::Yes | ui::No);
 
     const QJsonArray sheets = readXlsx(file);
     ASSERT_EQ(sheets.size(), 2);
@@ -110,7 +110,7 @@ TEST_F(ExportTest, Excel2OverwritesWithoutAskingAndAFailureKeepsTheFile) {
     open();
     form.exportar_excel2(query, path(QStringLiteral("nao/existe.xlsx")));
     EXPECT_EQ(messageTexts(), QStringList(3, kErroArquivo));
-    EXPECT_EQ(messages[0].icon, core::ui::Icon::Information);
+    EXPECT_EQ(messages[0].icon, ui::Icon::Information);
     EXPECT_EQ(readFile(file), good);
     // Nothing is left behind beside the target.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -137,7 +137,7 @@ private:
 TEST_F(ExportTest, Excel2YesOpensTheFileWithTheDesktopHandler) {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-    answer = core::ui::Yes;
+    answer = ui::Yes;
     open();
     const QString file = path(QStringLiteral("abrir.xlsx"));
     {
@@ -155,7 +155,7 @@ TEST_F(ExportTest, Excel2YesOpensTheFileWithTheDesktopHandler) {
 TEST_F(ExportTest, WithoutAnApplicationForTheTypeTheDesktopIsNotAskedAndTheUserIsWarned) {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-    answer = core::ui::Yes;
+    answer = ui::Yes;
     open();
     {
         const FakeXdgMime none("");
@@ -178,7 +178,7 @@ TEST_F(ExportTest, AReadOnlyFileIsKeptWithItsMode) {
     report.addBand(reports::BandKind::Detail, "detail", 6)
         .add<reports::DBText>("nome", QRectF(0, 0, 80, 5), "NOME");
     open();
-    answer = core::ui::Yes;
+    answer = ui::Yes;
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
 
@@ -210,7 +210,7 @@ TEST_F(ExportTest, AReadOnlyFileIsKeptWithItsMode) {
 }
 
 TEST_F(ExportTest, OpeningFallsBackToLibreOfficeThenWarns) {
-    answer = core::ui::Yes;
+    answer = ui::Yes;
     open();
     const QString file = path(QStringLiteral("abrir.xlsx"));
     QTemporaryDir bin;
@@ -233,7 +233,7 @@ TEST_F(ExportTest, OpeningFallsBackToLibreOfficeThenWarns) {
     form.exportar_excel2(query, file);
     ASSERT_EQ(messageTexts(), QStringList({kConcluido, kSemPlanilha}));
     EXPECT_EQ(messages[1].title, QString::fromUtf8(".:: Advertência ::."));
-    EXPECT_EQ(messages[1].icon, core::ui::Icon::Warning);
+    EXPECT_EQ(messages[1].icon, ui::Icon::Warning);
 }
 
 TEST_F(ExportTest, ExcelWritesValuesByTheirTextAndWidensColumns) {
@@ -241,7 +241,7 @@ TEST_F(ExportTest, ExcelWritesValuesByTheirTextAndWidensColumns) {
     const QString file = path(QStringLiteral("automacao.xlsx"));
     form.exportar_excel(query, file, 0);
     EXPECT_EQ(messageTexts(), QStringList({kExportado}));
-    EXPECT_EQ(messages[0].icon, core::ui::Icon::Information);
+    EXPECT_EQ(messages[0].icon, ui::Icon::Information);
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
 
     const QJsonArray sheets = readXlsx(file);
@@ -296,7 +296,7 @@ TEST_F(ExportTest, ExcelColumnCount) {
 TEST_F(ExportTest, ExcelWithMoreColumnsThanFieldsFailsAndRestoresTheCursor) {
     const QString file = path(QStringLiteral("colunas.xlsx"));
     writeFile(file, "kept");
-    answer = core::ui::Yes;
+    answer = ui::Yes;
     open();
     EXPECT_THROW(form.exportar_excel(query, file, 6), core::Error);
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
@@ -337,8 +337,8 @@ TEST_F(ExportTest, NoToTheOverwriteQuestionKeepsTheFile) {
         c.run(file);
         EXPECT_EQ(readFile(file), original);
         ASSERT_EQ(messageTexts(), QStringList({kSobrescrever}));
-        EXPECT_EQ(messages[0].icon, core::ui::Icon::Warning);
-        EXPECT_EQ(messages[0].buttons, core::ui::Yes | core::ui::No);
+        EXPECT_EQ(messages[0].icon, ui::Icon::Warning);
+        EXPECT_EQ(messages[0].buttons, ui::Yes | ui::No);
     }
     EXPECT_EQ(report.deviceType, reports::DeviceType::Screen);
 }
@@ -369,7 +369,7 @@ TEST_F(ExportTest, PdfExportPrintsToTheFileAndKeepsTheDevice) {
 
     // Yes replaces the existing file.
     messages.clear();
-    answer = core::ui::Yes;
+    answer = ui::Yes;
     rows.append({core::Variant("Arruela lisa")});
     form.exportar_pdf(report, file);
     EXPECT_EQ(messageTexts(), QStringList({kSobrescrever, kExportado}));
@@ -411,7 +411,7 @@ TEST_F(ExportTest, AFullDiskOrAReadOnlyFolderKeepsTheGoodFileAndSaysSo) {
     report.addBand(reports::BandKind::Detail, "detail", 6)
         .add<reports::DBText>("nome", QRectF(0, 0, 120, 5), "NOME");
     open();
-    answer = core::ui::Yes;
+    answer = ui::Yes;
 
     struct Export {
         const char* name;

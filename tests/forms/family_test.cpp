@@ -4,7 +4,7 @@
 #include "forms/numedit.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -93,7 +93,7 @@ TEST_F(FamilyKeys, EnterInAnEditMovesToTheNextFieldWithoutTypingOrBeeping) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from->objectName().toStdString());
         focus(c.from);
-        const int beeps = core::ui::beepCount();
+        const int beeps = ui::beepCount();
         auto* line = qobject_cast<QLineEdit*>(c.from);
         line->setText(QStringLiteral("12"));
         QSignalSpy returned(line, &QLineEdit::returnPressed);
@@ -101,7 +101,7 @@ TEST_F(FamilyKeys, EnterInAnEditMovesToTheNextFieldWithoutTypingOrBeeping) {
         EXPECT_EQ(QApplication::focusWidget(), c.to);
         EXPECT_EQ(line->text(), QStringLiteral("12"));
         EXPECT_EQ(returned.count(), 0) << "the edit received the key";
-        EXPECT_EQ(core::ui::beepCount(), beeps);
+        EXPECT_EQ(ui::beepCount(), beeps);
     }
 }
 
@@ -200,11 +200,11 @@ TEST_F(FamilyKeys, SearchRunsTheFocusedNumericEditsExitHandlingFirst) {
 
     focus(window.numEdit);
     window.numEdit->setText(QStringLiteral("50"));
-    const int beeps = core::ui::beepCount();
+    const int beeps = ui::beepCount();
     window.B_Localiza->click();
     EXPECT_TRUE(window.searches.isEmpty()) << "an out-of-range value must stop the search";
     EXPECT_EQ(QApplication::focusWidget(), window.numEdit);
-    EXPECT_EQ(core::ui::beepCount(), beeps + 1);
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
     EXPECT_TRUE(exits.isEmpty());
 
     window.numEdit->setText(QStringLiteral("5"));

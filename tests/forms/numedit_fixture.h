@@ -4,7 +4,7 @@
 
 #include "forms/numedit.h"
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 
 #include <QLineEdit>
 #include <QStringList>
@@ -44,11 +44,11 @@ protected:
         }
     }
 
-    static core::ui::Responders recordMessages(QStringList& into) {
-        core::ui::Responders responders;
-        responders.message = [&into](const core::ui::MessageRequest& request) {
+    static ui::Responders recordMessages(QStringList& into) {
+        ui::Responders responders;
+        responders.message = [&into](const ui::MessageRequest& request) {
             into.append(request.text);
-            return core::ui::Ok;
+            return ui::Ok;
         };
         return responders;
     }
@@ -59,6 +59,6 @@ protected:
 
 private:
     core::ScopedFormatSettings settings_;
-    core::ui::ScopedResponders responders_;
+    ui::ScopedResponders responders_;
     QWidget window_;
 };

@@ -90,11 +90,11 @@ TEST_F(NumEditTest, KeyFilterFromRealKeys) {
             edit->setSelection(c.selStart, c.selLength);
         else
             edit->setCursorPosition(c.selStart);
-        const int beepsBefore = core::ui::beepCount();
+        const int beepsBefore = ui::beepCount();
         type(QString::fromUtf8(c.keys));
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.expected));
         EXPECT_EQ(edit->cursorPosition(), c.expectedCursor);
-        EXPECT_EQ(core::ui::beepCount() - beepsBefore, c.beeps);
+        EXPECT_EQ(ui::beepCount() - beepsBefore, c.beeps);
     }
 }
 
@@ -125,9 +125,9 @@ TEST_F(NumEditTest, CopyAndCutReachTheClipboard) {
 TEST_F(NumEditTest, OtherControlKeysBeep) {
     focusBox();
     edit->setText(QStringLiteral("12"));
-    const int beepsBefore = core::ui::beepCount();
+    const int beepsBefore = ui::beepCount();
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(core::ui::beepCount() - beepsBefore, 1);
+    EXPECT_EQ(ui::beepCount() - beepsBefore, 1);
     EXPECT_EQ(edit->text(), QStringLiteral("12"));
 }
 
@@ -153,10 +153,10 @@ TEST_F(NumEditTest, KeyPressHandlerRunsBeforeTheFilter) {
     };
     focusBox();
     edit->setText({});
-    const int beepsBefore = core::ui::beepCount();
+    const int beepsBefore = ui::beepCount();
     type(QStringLiteral("a7a"));
     EXPECT_EQ(edit->text(), QStringLiteral("55"));
-    EXPECT_EQ(core::ui::beepCount(), beepsBefore);
+    EXPECT_EQ(ui::beepCount(), beepsBefore);
 }
 
 TEST_F(NumEditTest, KeyDownHandlerCanSwallowNavigationKeys) {
@@ -246,12 +246,12 @@ TEST_F(NumEditTest, RangeCheckOnLeaving) {
         edit->SetMaxValue(c.maxValue);
         focusBox();
         edit->setText(QString::fromUtf8(c.text));
-        const int beepsBefore = core::ui::beepCount();
+        const int beepsBefore = ui::beepCount();
         const int exitsBefore = exits;
         leaveBox();
         EXPECT_EQ(edit->hasFocus(), !c.passes);
         EXPECT_EQ(exits - exitsBefore, c.passes ? 1 : 0);
-        EXPECT_EQ(core::ui::beepCount() - beepsBefore, c.passes ? 0 : 1);
+        EXPECT_EQ(ui::beepCount() - beepsBefore, c.passes ? 0 : 1);
         if (!c.passes) {
             EXPECT_EQ(edit->selectedText(), QString::fromUtf8(c.text));
             EXPECT_FALSE(other->hasFocus());
@@ -276,10 +276,10 @@ TEST_F(NumEditTest, OutOfRangeHandlerReplacesTheBeep) {
     };
     focusBox();
     edit->setText(QStringLiteral("13"));
-    const int beepsBefore = core::ui::beepCount();
+    const int beepsBefore = ui::beepCount();
     leaveBox();
     EXPECT_EQ(sender, edit);
-    EXPECT_EQ(core::ui::beepCount(), beepsBefore);
+    EXPECT_EQ(ui::beepCount(), beepsBefore);
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_FALSE(exited);
     // Back in range, leaving works and fires OnExit once.
@@ -409,11 +409,11 @@ TEST_F(NumEditTest, FailedRangeCheckLeavesTheNextBoxAlone) {
     edit->SetMaxValue(12);
     focusBox();
     edit->setText(QStringLiteral("13"));
-    const int beepsBefore = core::ui::beepCount();
+    const int beepsBefore = ui::beepCount();
     leaveBox();
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(nextEvents, 0);
-    EXPECT_EQ(core::ui::beepCount() - beepsBefore, 1);
+    EXPECT_EQ(ui::beepCount() - beepsBefore, 1);
     EXPECT_EQ(next->text(), QStringLiteral("9"));
 }
 
@@ -450,10 +450,10 @@ TEST_F(NumEditTest, EnterAndEscapeGoToTheWindow) {
     edit->parentWidget()->installEventFilter(&spy);
     focusBox();
     const QString before = edit->text();
-    const int beepsBefore = core::ui::beepCount();
+    const int beepsBefore = ui::beepCount();
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(spy.keys, (QList<int>{Qt::Key_Return, Qt::Key_Escape}));
-    EXPECT_EQ(core::ui::beepCount(), beepsBefore);
+    EXPECT_EQ(ui::beepCount(), beepsBefore);
     EXPECT_EQ(edit->text(), before);
 }

@@ -5,7 +5,7 @@
 #include "forms/numedit.h"
 #include "forms/print_form.h"
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -56,9 +56,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    core::ui::Responders recordMessages() {
-        core::ui::Responders responders;
-        responders.message = [this](const core::ui::MessageRequest& request) {
+    ui::Responders recordMessages() {
+        ui::Responders responders;
+        responders.message = [this](const ui::MessageRequest& request) {
             messages.push_back(request);
             return answer;
         };
@@ -70,13 +70,13 @@ protected:
         ASSERT_TRUE(widget->hasFocus());
     }
 
-    std::vector<core::ui::MessageRequest> messages;
-    core::ui::Button answer = core::ui::Ok;
+    std::vector<ui::MessageRequest> messages;
+    ui::Button answer = ui::Ok;
     QStandardItemModel model;
 
 private:
     core::ScopedFormatSettings settings_;
-    core::ui::ScopedResponders responders_;
+    ui::ScopedResponders responders_;
 
 protected:
     ReportWindow window;

@@ -79,7 +79,7 @@ TEST_F(PrintFormTest, AbortInFocusedFieldExitStopsTheClick) {
         reported = true;
     };
     numEdit->OnExit = [](forms::TNumEdit&) {
-        core::ui::warning(QStringLiteral("Fornecedor não Cadastrado!"));
+        ui::warning(QStringLiteral("Fornecedor não Cadastrado!"));
         core::abortSilently();
     };
     focus(numEdit);
@@ -111,7 +111,7 @@ TEST_F(PrintFormTest, EnterInEditMovesToNextControlWithoutReachingTheEdit) {
 }
 
 TEST_F(PrintFormTest, EnterInNumericEditRunsItsExitAndMoves) {
-    const int beeps = core::ui::beepCount();
+    const int beeps = ui::beepCount();
     QStringList exits;
     numEdit->OnExit = [&](forms::TNumEdit& sender) {
         exits.append(sender.text());
@@ -122,7 +122,7 @@ TEST_F(PrintFormTest, EnterInNumericEditRunsItsExitAndMoves) {
     EXPECT_TRUE(edit1->hasFocus());
     EXPECT_EQ(exits, QStringList({"15"}));
     // The box never saw the Enter, so its key filter did not beep.
-    EXPECT_EQ(core::ui::beepCount(), beeps);
+    EXPECT_EQ(ui::beepCount(), beeps);
 }
 
 TEST_F(PrintFormTest, EnterInGridMovesColumnAndWraps) {
@@ -175,11 +175,11 @@ TEST_F(PrintFormTest, ToolbarFollowsTheLanguageDispatcher) {
         EXPECT_EQ(window.B_Sair->text(), QString::fromUtf8(c.sair));
         EXPECT_EQ(window.B_Sair->toolTip(), QString::fromUtf8(c.sairHint));
         messages.clear();
-        window.MessageDlg(QStringLiteral("?"), core::ui::Icon::Question,
-                          core::ui::Yes | core::ui::No);
+        window.MessageDlg(QStringLiteral("?"), ui::Icon::Question,
+                          ui::Yes | ui::No);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].captions.value(core::ui::Yes), QString::fromUtf8(c.yes));
-        EXPECT_EQ(messages[0].captions.value(core::ui::No), QStringLiteral("&No"));
+        EXPECT_EQ(messages[0].captions.value(ui::Yes), QString::fromUtf8(c.yes));
+        EXPECT_EQ(messages[0].captions.value(ui::No), QStringLiteral("&No"));
     }
     EXPECT_TRUE(window.B_Visualiza->isVisible());
     EXPECT_TRUE(window.B_Imprime->isVisible());
@@ -208,13 +208,13 @@ TEST_F(PrintFormTest, SairClosesAndEscDoesNot) {
 
 TEST_F(PrintFormTest, PrinterSetUpKeepsItsChoicesBetweenCalls) {
     QStringList seen;
-    core::ui::Responders responders;
+    ui::Responders responders;
     responders.printDialog = [&](QPrinter& printer) {
         seen << printer.outputFileName();
         printer.setOutputFileName(QStringLiteral("chosen.pdf"));
         return true;
     };
-    core::ui::ScopedResponders scoped(responders);
+    ui::ScopedResponders scoped(responders);
     window.B_ConfiguraClick(&window);
     window.B_ConfiguraClick(&window);
     EXPECT_EQ(seen, QStringList({QString(), QStringLiteral("chosen.pdf")}));

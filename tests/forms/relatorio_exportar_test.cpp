@@ -98,8 +98,8 @@ TEST_F(RelatorioExportarTest, EmptyPathIsRefusedAndNothingIsWritten) {
         chooseFormat(format);
         save();
         ASSERT_EQ(messageTexts(), QStringList({kSemCaminho}));
-        EXPECT_EQ(messages[0].icon, core::ui::Icon::Information);
-        EXPECT_EQ(messages[0].buttons, core::ui::Ok);
+        EXPECT_EQ(messages[0].icon, ui::Icon::Information);
+        EXPECT_EQ(messages[0].buttons, ui::Ok);
         EXPECT_EQ(QApplication::focusWidget(), dialog.caminho);
         EXPECT_EQ(filesWritten(), before);
         EXPECT_TRUE(dialog.isVisible());

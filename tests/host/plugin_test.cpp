@@ -5,7 +5,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -109,10 +109,10 @@ protected:
           password_(DeploymentSettings::kPasswordVar, erp_.password().toLocal8Bit()),
           role_(DeploymentSettings::kRolePasswordVar, ErpFixture::kRolePassword),
           responders_([this] {
-              core::ui::Responders responders;
-              responders.message = [this](const core::ui::MessageRequest& request) {
+              ui::Responders responders;
+              responders.message = [this](const ui::MessageRequest& request) {
                   messages_ << request.text;
-                  return core::ui::Ok;
+                  return ui::Ok;
               };
               return responders;
           }()) {}
@@ -199,7 +199,7 @@ protected:
     ScopedEnv password_;
     ScopedEnv role_;
     QStringList messages_;
-    core::ui::ScopedResponders responders_;
+    ui::ScopedResponders responders_;
     std::vector<std::unique_ptr<db::Connection>> retired_;
     std::unique_ptr<db::Connection> host_;
     db::Database hostDatabase_;

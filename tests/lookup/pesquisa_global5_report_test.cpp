@@ -3,7 +3,7 @@
 #include "lookup/pesquisa_global5_report.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/query.h"
 
 #include <QAbstractItemModel>
@@ -128,13 +128,13 @@ TEST_F(PesquisaGlobal5ReportTest, ConfirmingWithoutMarksGivesAnEmptyListAndCance
 }
 
 TEST_F(PesquisaGlobal5ReportTest, SituationBoxesFilterAndUntickingTheLastShowsTheMessage) {
-    QList<core::ui::MessageRequest> shown;
-    core::ui::Responders answers;
-    answers.message = [&shown](const core::ui::MessageRequest& request) {
+    QList<ui::MessageRequest> shown;
+    ui::Responders answers;
+    answers.message = [&shown](const ui::MessageRequest& request) {
         shown << request;
-        return core::ui::Ok;
+        return ui::Ok;
     };
-    core::ui::ScopedResponders responders(answers);
+    ui::ScopedResponders responders(answers);
     whenModal([&](QDialog&) {
         auto& ativos = child<QCheckBox>("chkAtivos");
         auto& inativos = child<QCheckBox>("chkInativos");
@@ -149,8 +149,8 @@ TEST_F(PesquisaGlobal5ReportTest, SituationBoxesFilterAndUntickingTheLastShowsTh
         const QStringList before = query().sql();
         QTest::mouseClick(&inativos, Qt::LeftButton);
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown.first().icon, core::ui::Icon::Information);
-        EXPECT_EQ(shown.first().buttons, core::ui::Ok);
+        EXPECT_EQ(shown.first().icon, ui::Icon::Information);
+        EXPECT_EQ(shown.first().buttons, ui::Ok);
         EXPECT_EQ(shown.first().text, "Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
         EXPECT_EQ(query().sql(), before);
         EXPECT_EQ(column(kDescricaoColumn), QStringList({"PORCA", "PREGO"}));

@@ -2,7 +2,7 @@
 #include "dialog_test.h"
 #include "lookup/pesquisa_global.h"
 #include "platform/core/errors.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/errors.h"
 
 #include <QApplication>
@@ -25,19 +25,19 @@ protected:
         return dialog.Open();
     }
 
-    core::ui::Responders recordMessages() {
-        core::ui::Responders responders;
-        responders.message = [this](const core::ui::MessageRequest& request) {
+    ui::Responders recordMessages() {
+        ui::Responders responders;
+        responders.message = [this](const ui::MessageRequest& request) {
             messages.push_back(request);
-            return core::ui::Ok;
+            return ui::Ok;
         };
         return responders;
     }
 
-    std::vector<core::ui::MessageRequest> messages;
+    std::vector<ui::MessageRequest> messages;
 
 private:
-    core::ui::ScopedResponders responders_;
+    ui::ScopedResponders responders_;
 };
 
 TEST_F(PesquisaGlobalTest, OpensWithAnEmptySearchBoxListingEveryNamedRow) {
@@ -139,8 +139,8 @@ TEST_F(PesquisaGlobalTest, AFailedOrderingIsReportedAndUndone) {
         clickTitle(1);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, "Erro no filtro!");
-        EXPECT_EQ(messages[0].icon, core::ui::Icon::Error);
-        EXPECT_EQ(messages[0].buttons, core::ui::Ok);
+        EXPECT_EQ(messages[0].icon, ui::Icon::Error);
+        EXPECT_EQ(messages[0].buttons, ui::Ok);
         EXPECT_EQ(query().sql(), before);
         EXPECT_TRUE(query().active());
         EXPECT_EQ(rows(), kFornecedores);

@@ -73,7 +73,8 @@ TEST(Install, InstalledProgramsRunFromThePrefixAndWriteOnlyUserData) {
          {bin + QStringLiteral("/erp-host"), bin + QStringLiteral("/erpdb"),
           privateLib + QStringLiteral("/libR50217_QX40661.so"),
           privateLib + QStringLiteral("/libvdb.so"), privateLib + QStringLiteral("/libvcore.so"),
-          man + QStringLiteral("/erp-host.1.gz"), man + QStringLiteral("/erpdb.1.gz"),
+          privateLib + QStringLiteral("/libvui.so"), man + QStringLiteral("/erp-host.1.gz"),
+          man + QStringLiteral("/erpdb.1.gz"),
           data + QStringLiteral("/applications/erp-host.desktop"),
           data + QStringLiteral("/icons/hicolor/scalable/apps/erp-host.svg")})
         EXPECT_TRUE(QFileInfo::exists(file)) << qPrintable(file);

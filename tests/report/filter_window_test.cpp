@@ -20,7 +20,7 @@ namespace reporttest {
 
 namespace {
 
-using core::ui::Icon;
+using ui::Icon;
 
 // The first column of every row of the lookup's grid.
 QStringList firstColumn(QDialog& dialog) {
@@ -166,7 +166,7 @@ TEST_P(FilterWindowOn, UnknownSupplierShowsTheErrorAndKeepsTheFocus) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Fornecedor não Cadastrado!"));
     EXPECT_EQ(messages[0].icon, Icon::Error);
-    EXPECT_EQ(messages[0].buttons, unsigned(core::ui::Ok));
+    EXPECT_EQ(messages[0].buttons, unsigned(ui::Ok));
     EXPECT_TRUE(window->Label9->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), window->NumEdit2);
     EXPECT_EQ(window->NumEdit2->Value(), 99.0L);

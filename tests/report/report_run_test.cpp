@@ -91,8 +91,8 @@ TEST_P(ReportRunTest, EmptyResultIsRefusedForBothButtons) {
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_EQ(messages.size(), 1u) << button->objectName().toStdString();
         EXPECT_EQ(messages[0].text, QStringLiteral("Não existem Notas de Entrada!"));
-        EXPECT_EQ(messages[0].icon, core::ui::Icon::Warning);
-        EXPECT_EQ(messages[0].buttons, unsigned(core::ui::Ok));
+        EXPECT_EQ(messages[0].icon, ui::Icon::Warning);
+        EXPECT_EQ(messages[0].buttons, unsigned(ui::Ok));
         EXPECT_TRUE(window->Q_Relatorio.active());
         EXPECT_TRUE(window->Q_Relatorio.isEmpty());
     }

@@ -66,10 +66,10 @@ FilterWindowTest::FilterWindowTest(testpg::Backend backend)
 FilterWindowTest::FilterWindowTest(testpg::Backend backend,
                                    const std::function<void(erpdb::test::ErpDatabase&)>& rows)
     : erp(backend), settings_(core::FormatSettings::brazilian()), responders_([this] {
-          core::ui::Responders responders;
-          responders.message = [this](const core::ui::MessageRequest& request) {
+          ui::Responders responders;
+          responders.message = [this](const ui::MessageRequest& request) {
               messages.push_back(request);
-              return core::ui::Ok;
+              return ui::Ok;
           };
           return responders;
       }()) {

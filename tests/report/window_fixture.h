@@ -5,7 +5,7 @@
 
 #include "lookup/pesquisa_global5.h"
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "report/rconferencia_analitica_entradas.h"
 #include "session/data_module.h"
 #include "support/erpdb_fixture.h"
@@ -59,13 +59,13 @@ protected:
     std::unique_ptr<frame::TDataModule_Library> module;
     std::unique_ptr<lookup::TF_PesquisaGlobal5> pesquisa;
     std::unique_ptr<report::TF_RConferenciaAnaliticaEntradas> window;
-    std::vector<core::ui::MessageRequest> messages;
+    std::vector<ui::MessageRequest> messages;
     QStringList errors;
     const QDate today = QDate::currentDate();
 
 private:
     core::ScopedFormatSettings settings_;
-    core::ui::ScopedResponders responders_;
+    ui::ScopedResponders responders_;
     QString anaPassword_;
 };
 

@@ -1,6 +1,6 @@
 // The PDF file and printer devices, read back with pdftotext.
 #include "fixtures.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/reports/pdf_device.h"
 #include "platform/reports/printer_device.h"
 
@@ -105,7 +105,7 @@ TEST_F(PdfTest, PrinterDialogChoosesThePagesAndCancelPrintsNothing) {
     int dialogs = 0;
     bool accept = false;
     const QString file = dir.filePath("printer.pdf");
-    core::ui::Responders responders;
+    ui::Responders responders;
     responders.printDialog = [&](QPrinter& printer) {
         ++dialogs;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -114,7 +114,7 @@ TEST_F(PdfTest, PrinterDialogChoosesThePagesAndCancelPrintsNothing) {
         printer.setFromTo(2, 2);
         return accept;
     };
-    core::ui::ScopedResponders scoped(responders);
+    ui::ScopedResponders scoped(responders);
     report.deviceType = DeviceType::Printer;
 
     EXPECT_EQ(print(report), 0);
@@ -131,11 +131,11 @@ TEST_F(PdfTest, PrinterDialogChoosesThePagesAndCancelPrintsNothing) {
 TEST_F(PdfTest, PrinterSettingSendsOutputToAFileWithoutDialog) {
     const QString file = dir.filePath("headless.pdf");
     qputenv(printerPdfSetting, file.toLocal8Bit());
-    core::ui::Responders responders;
+    ui::Responders responders;
     responders.printDialog = [](QPrinter&) -> bool {
         throw std::logic_error("no dialog expected");
     };
-    core::ui::ScopedResponders scoped(responders);
+    ui::ScopedResponders scoped(responders);
 
     const int pages = printToPrinter(report);
     qunsetenv(printerPdfSetting);

@@ -1,5 +1,5 @@
 #include "erp_fixture.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/lang/dispatcher.h"
@@ -123,13 +123,13 @@ TEST(DataModuleOnFile, TranslationFileIsOptionalAndAnInvalidOneIsReported) {
     ASSERT_EQ(QFileInfo(fileName).absolutePath(), QCoreApplication::applicationDirPath());
     QFile::remove(fileName);
     ErpFixture erp;
-    QList<core::ui::MessageRequest> shown;
-    core::ui::Responders answers;
-    answers.message = [&shown](const core::ui::MessageRequest& request) {
+    QList<ui::MessageRequest> shown;
+    ui::Responders answers;
+    answers.message = [&shown](const ui::MessageRequest& request) {
         shown << request;
-        return core::ui::Ok;
+        return ui::Ok;
     };
-    core::ui::ScopedResponders responders(answers);
+    ui::ScopedResponders responders(answers);
     lang::Localizer& localizer = lang::Localizer::instance();
     localizer.setActive(false);
 
@@ -161,7 +161,7 @@ TEST(DataModuleOnFile, TranslationFileIsOptionalAndAnInvalidOneIsReported) {
     QFile::remove(fileName);
     EXPECT_TRUE(created);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown.first().icon, core::ui::Icon::Error);
+    EXPECT_EQ(shown.first().icon, ui::Icon::Error);
     EXPECT_FALSE(localizer.isActive());
 }
 
@@ -170,13 +170,13 @@ TEST(DataModuleOnFile, TranslationFileIsOptionalAndAnInvalidOneIsReported) {
 TEST(DataModuleOnFile, BinaryTranslationFileIsReportedOnceAndTheModuleWorks) {
     const QString fileName = TDataModule_Library::translationFile();
     ErpFixture erp;
-    QList<core::ui::MessageRequest> shown;
-    core::ui::Responders answers;
-    answers.message = [&shown](const core::ui::MessageRequest& request) {
+    QList<ui::MessageRequest> shown;
+    ui::Responders answers;
+    answers.message = [&shown](const ui::MessageRequest& request) {
         shown << request;
-        return core::ui::Ok;
+        return ui::Ok;
     };
-    core::ui::ScopedResponders responders(answers);
+    ui::ScopedResponders responders(answers);
     lang::Localizer& localizer = lang::Localizer::instance();
     localizer.setActive(false);
     QFile file(fileName);
@@ -188,7 +188,7 @@ TEST(DataModuleOnFile, BinaryTranslationFileIsReportedOnceAndTheModuleWorks) {
         TDataModule_Library module(erp.settings());
         QFile::remove(fileName);
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown.first().icon, core::ui::Icon::Error);
+        EXPECT_EQ(shown.first().icon, ui::Icon::Error);
         EXPECT_TRUE(shown.first().text.contains(fileName)) << shown.first().text.toStdString();
         EXPECT_FALSE(localizer.isActive());
         db::Query query;

@@ -1,7 +1,7 @@
 #include "erp_fixture.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "session/data_module.h"
@@ -19,10 +19,10 @@ protected:
     Routines()
         : erp_(GetParam()), pt_(core::FormatSettings::brazilian()), module_(erp_.settings()),
           responders_([this] {
-              core::ui::Responders responders;
-              responders.message = [this](const core::ui::MessageRequest& request) {
+              ui::Responders responders;
+              responders.message = [this](const ui::MessageRequest& request) {
                   shown_ << request.text;
-                  return core::ui::Ok;
+                  return ui::Ok;
               };
               return responders;
           }()) {}
@@ -60,7 +60,7 @@ protected:
     core::ScopedFormatSettings pt_;
     TDataModule_Library module_;
     QStringList shown_;
-    core::ui::ScopedResponders responders_;
+    ui::ScopedResponders responders_;
 };
 
 TEST_P(Routines, RetornaCampoReadsOneColumnByKeyOrNull) {

@@ -1,7 +1,8 @@
 #include "dispatch.h"
 
 #include "errors.h"
-#include "ui.h"
+
+#include <cstdio>
 
 namespace core {
 
@@ -12,11 +13,17 @@ ExceptionHandler& installedHandler() {
     return handler;
 }
 
-// The window framework's own error box: the message, ended by a period.
+void printError(const QString& text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+PlainErrorReporter plainErrorReporter = printError;
+
+// The window framework's own error report: the message, ended by a period.
 void showPlainError(QString text) {
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    ui::error(text);
+    plainErrorReporter(text);
 }
 
 } // namespace
@@ -27,6 +34,10 @@ void setExceptionHandler(ExceptionHandler handler) {
 
 bool hasExceptionHandler() {
     return static_cast<bool>(installedHandler());
+}
+
+void setPlainErrorReporter(PlainErrorReporter reporter) {
+    plainErrorReporter = reporter ? reporter : printError;
 }
 
 void handleException(std::exception_ptr error) noexcept {

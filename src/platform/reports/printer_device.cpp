@@ -5,7 +5,7 @@
 #include "painter_renderer.h"
 #include "pdf_device.h"
 #include "platform/core/errors.h"
-#include "platform/core/ui.h"
+#include "platform/ui/ui.h"
 #include "report.h"
 
 #include <QPainter>
@@ -49,7 +49,7 @@ int printToPrinter(Report& report) {
     printer.setDuplex(report.page.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutOf(report.page));
-    if (report.showPrintDialog && !core::ui::printDialog(printer))
+    if (report.showPrintDialog && !ui::printDialog(printer))
         return 0;
 
     const bool ranged = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;

@@ -10,7 +10,7 @@
 class QPrinter;
 class QWidget;
 
-namespace core::ui {
+namespace ui {
 
 enum class Icon { None, Information, Warning, Error, Question };
 
@@ -82,4 +82,4 @@ private:
     Responders saved_;
 };
 
-} // namespace core::ui
+} // namespace ui

@@ -1,5 +1,6 @@
 #include "ui.h"
 
+#include "platform/core/dispatch.h"
 #include "unattended.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 #include <QPushButton>
 #include <cstdio>
 
-namespace core::ui {
+namespace ui {
 
 namespace {
 
@@ -156,6 +157,12 @@ Button showMessageBox(const MessageRequest& request) {
     return Cancel;
 }
 
+// The dispatch's plain error report is this library's error box from the moment it loads.
+[[maybe_unused]] const bool plainErrorBoxInstalled = [] {
+    core::setPlainErrorReporter([](const QString& text) { error(text); });
+    return true;
+}();
+
 } // namespace
 
 Button message(const MessageRequest& request) {
@@ -249,4 +256,4 @@ ScopedResponders::~ScopedResponders() {
     current() = std::move(saved_);
 }
 
-} // namespace core::ui
+} // namespace ui

@@ -3,7 +3,7 @@
 
 #include <QFont>
 
-namespace core::ui {
+namespace ui {
 
 /// Liberation Sans at 8 points: the size the windows were laid out for, in a face that is
 /// metric-compatible with Arial and ships with the product (fonts-liberation2), so text widths
@@ -11,4 +11,4 @@ namespace core::ui {
 /// it on itself; erp-host makes it the application's font.
 QFont interfaceFont();
 
-} // namespace core::ui
+} // namespace ui

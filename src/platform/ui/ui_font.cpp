@@ -1,6 +1,6 @@
 #include "ui_font.h"
 
-namespace core::ui {
+namespace ui {
 
 QFont interfaceFont() {
     QFont font(QStringLiteral("Liberation Sans"), 8);
@@ -9,4 +9,4 @@ QFont interfaceFont() {
     return font;
 }
 
-} // namespace core::ui
+} // namespace ui

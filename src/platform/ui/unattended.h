@@ -2,7 +2,7 @@
 // Where no person can answer (a batch run, a screen nobody sees), the dialog facade writes every
 // message and question to stderr with the answer it takes, instead of waiting for a click.
 
-namespace core::ui {
+namespace ui {
 
 /// Switches the unattended mode for the whole process. Installed responders still answer first.
 /// In this mode a message box prints its text and its default answer (the explicit default,
@@ -14,4 +14,4 @@ bool isUnattended();
 /// How many messages and dialogs went to stderr in unattended mode since the process started.
 int unattendedMessageCount();
 
-} // namespace core::ui
+} // namespace ui
