@@ -4,10 +4,10 @@
 #include "inconsistencia.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
+#include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_font.h"
 #include "platform/ui/unattended.h"
-#include "platform/db/query.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+
+namespace errors {
 
 namespace {
 
@@ -53,11 +55,11 @@ void reportUnattended(TF_ProcessarContabilizacaoInconsistencia& window) {
         lines << values.join(QStringLiteral(" | "));
     }
     ui::message({ui::Icon::Warning,
-                       window.windowTitle(),
-                       lines.join(QLatin1Char('\n')),
-                       ui::Ok,
-                       ui::Ok,
-                       {}});
+                 window.windowTitle(),
+                 lines.join(QLatin1Char('\n')),
+                 ui::Ok,
+                 ui::Ok,
+                 {}});
 }
 
 QString mensagemErro(const QString& message) {
@@ -219,3 +221,5 @@ QString TF_Erro::TechnicalInformation() const {
 void TF_Erro::Copiarinformaestcnicas1Click(QObject*) {
     QGuiApplication::clipboard()->setText(TechnicalInformation());
 }
+
+} // namespace errors

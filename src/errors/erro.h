@@ -11,6 +11,8 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 
+namespace errors {
+
 /// A small borderless message window that shows the database's translation of an error,
 /// keeping the raw message as technical information the user can copy. One instance
 /// (F_Erro) is reused for every message; DBSync installs Translate as the exception handler.
@@ -54,3 +56,5 @@ private:
     QString TechnicalInformation() const;
     void BuildLayout();
 };
+
+} // namespace errors

@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace errors {
+
 const TF_ProcessarContabilizacaoInconsistencia::Column
     TF_ProcessarContabilizacaoInconsistencia::kColumns[6] = {{"CODIGO_EMPRESA", "Empresa", 76},
                                                              {"DATA", "Data", 74},
@@ -199,3 +201,5 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {
     Relatorio->find<reports::Label>(QStringLiteral("pplbEmpresa"))->text = sEmpresaContabil;
     Relatorio->find<reports::Label>(QStringLiteral("pplbPeriodo"))->text = sPeriodoContabil;
 }
+
+} // namespace errors

@@ -17,6 +17,8 @@ class QueryRowSource;
 class Report;
 } // namespace reports
 
+namespace errors {
+
 /// Lists the rows of VAREK_FIS.INCONSISTENCIA_CONTABILIZACAO (recorded by the exception
 /// window) in a grid with a row count in its footer, and prints them. Q_Inconsistencia opens
 /// on "Data_Base" when the window is created; an error of that open leaves the constructor.
@@ -73,3 +75,5 @@ private:
     QWidget* footer_;
     QLabel* footerCount_;
 };
+
+} // namespace errors

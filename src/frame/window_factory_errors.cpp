@@ -5,11 +5,11 @@
 namespace frame {
 
 QDialog* createErro() {
-    return new TF_Erro;
+    return new errors::TF_Erro;
 }
 
 void translateError(QDialog* erro, const std::exception& error) {
-    qobject_cast<TF_Erro*>(erro)->Translate(erro, error);
+    qobject_cast<errors::TF_Erro*>(erro)->Translate(erro, error);
 }
 
 } // namespace frame

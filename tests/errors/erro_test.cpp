@@ -4,9 +4,9 @@
 #include "errors_fixture.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/ui/unattended.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/ui/unattended.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <sqlite3.h>
+
+using errors::TF_Erro;
+using errors::TF_ProcessarContabilizacaoInconsistencia;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // that session runs and recorded message boxes. Modal windows: testsupport::modalsDuring.
 
 #include "platform/core/format_settings.h"
-#include "platform/ui/ui.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/ui/ui.h"
 #include "support/erpdb_fixture.h"
 #include "support/modal.h"
 

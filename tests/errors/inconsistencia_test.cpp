@@ -14,7 +14,7 @@
 
 namespace {
 
-using List = TF_ProcessarContabilizacaoInconsistencia;
+using List = errors::TF_ProcessarContabilizacaoInconsistencia;
 
 QString longDescription() {
     QStringList words;

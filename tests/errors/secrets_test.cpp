@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <cstdio>
 
+using errors::TF_Erro;
+
 namespace {
 
 using testsupport::CapturedStderr;

@@ -25,6 +25,9 @@
 #include <QTest>
 
 namespace reporttest {
+using errors::TF_Erro;
+using errors::TF_ProcessarContabilizacaoInconsistencia;
+
 namespace {
 
 class WindowsReadWhole : public FilterWindowTest {
