@@ -3,8 +3,8 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_access.h"
-#include "platform/ui/ui.h"
 #include "platform/reports/printer_device.h"
+#include "platform/ui/ui.h"
 #include "plugin.h"
 
 #include <QAbstractButton>

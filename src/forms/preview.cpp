@@ -3,9 +3,9 @@
 #include "numedit.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/formatting.h"
-#include "platform/ui/ui_font.h"
 #include "platform/core/variant.h"
 #include "platform/reports/viewer.h"
+#include "platform/ui/ui_font.h"
 #include "speed_button.h"
 #include "text_fit.h"
 

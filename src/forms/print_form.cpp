@@ -3,9 +3,9 @@
 #include "form_parts.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/ui/ui_font.h"
 #include "platform/lang/dispatcher.h"
 #include "platform/lang/translator.h"
+#include "platform/ui/ui_font.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -192,12 +192,11 @@ void TF_Print_Form5::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-ui::Button TF_Print_Form5::MessageDlg(const QString& text, ui::Icon icon,
-                                            unsigned buttons, const QString& title) const {
+ui::Button TF_Print_Form5::MessageDlg(const QString& text, ui::Icon icon, unsigned buttons,
+                                      const QString& title) const {
     static const std::pair<ui::Button, const char*> names[] = {
-        {ui::Ok, "OK"},         {ui::Cancel, "Cancel"}, {ui::Yes, "Yes"},
-        {ui::No, "No"},         {ui::Abort, "Abort"},   {ui::Retry, "Retry"},
-        {ui::Ignore, "Ignore"}, {ui::All, "All"},
+        {ui::Ok, "OK"},       {ui::Cancel, "Cancel"}, {ui::Yes, "Yes"},       {ui::No, "No"},
+        {ui::Abort, "Abort"}, {ui::Retry, "Retry"},   {ui::Ignore, "Ignore"}, {ui::All, "All"},
     };
     ui::MessageRequest request;
     request.icon = icon;

@@ -91,7 +91,7 @@ public:
 
     /// A message box with the standard buttons captioned in the window's language.
     ui::Button MessageDlg(const QString& text, ui::Icon icon, unsigned buttons,
-                                const QString& title = {}) const;
+                          const QString& title = {}) const;
 
     // Components.
     /// Made on the first B_ConfiguraClick: a printer loads the print system (the CUPS

@@ -111,8 +111,7 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
         }
         book.save();
 
-        if (MessageDlg(QString::fromUtf8(kConcluido), ui::Icon::Question,
-                       ui::Yes | ui::No,
+        if (MessageDlg(QString::fromUtf8(kConcluido), ui::Icon::Question, ui::Yes | ui::No,
                        QString::fromUtf8(kConcluidoTitulo)) == ui::Yes)
             abrir_planilha(caminho);
     } catch (const std::exception&) {

@@ -51,8 +51,7 @@ void TF_Print_Form5::exportar_pdf(reports::Report& ppRelatorio, const QString& c
     ppRelatorio.textFileName = caminho;
     ppRelatorio.showPrintDialog = false;
     reports::print(ppRelatorio);
-    MessageDlg(QString::fromUtf8("Relatório exportado com sucesso"), ui::Icon::Information,
-               ui::Ok);
+    MessageDlg(QString::fromUtf8("Relatório exportado com sucesso"), ui::Icon::Information, ui::Ok);
 }
 
 } // namespace forms

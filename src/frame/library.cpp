@@ -5,10 +5,10 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
-#include "platform/ui/ui.h"
 #include "platform/db/database.h"
 #include "platform/db/hook.h"
 #include "platform/lang/dispatcher.h"
+#include "platform/ui/ui.h"
 #include "services/startup.h"
 #include "session/data_module.h"
 #include "session/deployment_settings.h"
@@ -180,8 +180,7 @@ void Library::openReport(bool modal) {
     if (clocksAgree(server, local))
         window->exec();
     else
-        ui::warning(
-            QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        ui::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     delete window;
 }
 

@@ -2,9 +2,9 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/ui/ui_font.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
+#include "platform/ui/ui_font.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/ui/ui.h"
 #include "platform/db/query.h"
+#include "platform/ui/ui.h"
 #include "search_statement.h"
 
 #include <QAction>

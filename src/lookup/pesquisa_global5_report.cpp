@@ -3,9 +3,9 @@
 #include "marker_grid_model.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/ui/ui.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
+#include "platform/ui/ui.h"
 #include "search_statement.h"
 
 #include <QCheckBox>
@@ -175,8 +175,7 @@ int TF_PesquisaGlobal5Report::currentQueryRow() const {
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     if (filtraSituacao_ && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        ui::information(
-            QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        ui::information(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
     // The situation line follows the ORDER BY marker, so the word search leaves it in place.

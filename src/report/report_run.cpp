@@ -39,8 +39,7 @@ void TF_RConferenciaAnaliticaEntradas::EmiteRelatorio(QObject* sender) {
     const db::ReadSnapshot snapshot(Q_Relatorio.databaseName(), Q_Relatorio.sessionName());
     Q_Relatorio.open();
     if (Q_Relatorio.isEmpty()) {
-        MessageDlg(QStringLiteral("Não existem Notas de Entrada!"), ui::Icon::Warning,
-                   ui::Ok);
+        MessageDlg(QStringLiteral("Não existem Notas de Entrada!"), ui::Icon::Warning, ui::Ok);
         core::abortSilently();
     }
     if (sender == B_Visualiza) {

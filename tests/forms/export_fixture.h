@@ -4,9 +4,9 @@
 
 #include "forms/print_form.h"
 #include "platform/core/format_settings.h"
-#include "platform/ui/ui.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/ui/ui.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 #include "forms/numedit.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
-#include "platform/ui/ui.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
+#include "platform/ui/ui.h"
 #include "support/erpdb_fixture.h"
 
 #include <QApplication>

@@ -401,9 +401,15 @@ TEST_F(NumEditTest, FailedRangeCheckLeavesTheNextBoxAlone) {
     next->SetMaxValue(2);
     next->setText(QStringLiteral("9"));
     int nextEvents = 0;
-    next->OnEnter = [&](TNumEdit&) { ++nextEvents; };
-    next->OnExit = [&](TNumEdit&) { ++nextEvents; };
-    next->OnOutOfRange = [&](TNumEdit&) { ++nextEvents; };
+    next->OnEnter = [&](TNumEdit&) {
+        ++nextEvents;
+    };
+    next->OnExit = [&](TNumEdit&) {
+        ++nextEvents;
+    };
+    next->OnOutOfRange = [&](TNumEdit&) {
+        ++nextEvents;
+    };
 
     edit->SetMinValue(1);
     edit->SetMaxValue(12);
@@ -420,8 +426,12 @@ TEST_F(NumEditTest, FailedRangeCheckLeavesTheNextBoxAlone) {
 TEST_F(NumEditTest, WindowActivationIsNoEntryOrExit) {
     int enters = 0;
     int exits = 0;
-    edit->OnEnter = [&](TNumEdit&) { ++enters; };
-    edit->OnExit = [&](TNumEdit&) { ++exits; };
+    edit->OnEnter = [&](TNumEdit&) {
+        ++enters;
+    };
+    edit->OnExit = [&](TNumEdit&) {
+        ++exits;
+    };
     focusBox();
     ASSERT_EQ(enters, 1);
     {

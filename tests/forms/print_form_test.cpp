@@ -175,8 +175,7 @@ TEST_F(PrintFormTest, ToolbarFollowsTheLanguageDispatcher) {
         EXPECT_EQ(window.B_Sair->text(), QString::fromUtf8(c.sair));
         EXPECT_EQ(window.B_Sair->toolTip(), QString::fromUtf8(c.sairHint));
         messages.clear();
-        window.MessageDlg(QStringLiteral("?"), ui::Icon::Question,
-                          ui::Yes | ui::No);
+        window.MessageDlg(QStringLiteral("?"), ui::Icon::Question, ui::Yes | ui::No);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].captions.value(ui::Yes), QString::fromUtf8(c.yes));
         EXPECT_EQ(messages[0].captions.value(ui::No), QStringLiteral("&No"));

@@ -3,8 +3,8 @@
 #include "lookup/pesquisa_global5_report.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
-#include "platform/ui/ui.h"
 #include "platform/db/query.h"
+#include "platform/ui/ui.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

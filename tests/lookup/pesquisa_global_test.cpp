@@ -2,8 +2,8 @@
 #include "dialog_test.h"
 #include "lookup/pesquisa_global.h"
 #include "platform/core/errors.h"
-#include "platform/ui/ui.h"
 #include "platform/db/errors.h"
+#include "platform/ui/ui.h"
 
 #include <QApplication>
 #include <QRadioButton>

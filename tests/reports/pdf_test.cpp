@@ -1,8 +1,8 @@
 // The PDF file and printer devices, read back with pdftotext.
 #include "fixtures.h"
-#include "platform/ui/ui.h"
 #include "platform/reports/pdf_device.h"
 #include "platform/reports/printer_device.h"
+#include "platform/ui/ui.h"
 
 #include <QFile>
 #include <QPrinter>

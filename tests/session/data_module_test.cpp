@@ -1,9 +1,9 @@
 #include "erp_fixture.h"
-#include "platform/ui/ui.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/lang/dispatcher.h"
 #include "platform/lang/localizer.h"
+#include "platform/ui/ui.h"
 #include "session/data_module.h"
 #include "session/routines.h"
 

@@ -1,9 +1,9 @@
 #include "erp_fixture.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
-#include "platform/ui/ui.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/ui/ui.h"
 #include "session/data_module.h"
 #include "session/routines.h"
 
