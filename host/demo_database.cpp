@@ -59,7 +59,7 @@ QString writeFailure(const QString& path) {
 }
 
 // Writes the settings with the file readable by the user only.
-void writeSettings(const QString& fileName, const frame::DeploymentSettings& settings) {
+void writeSettings(const QString& fileName, const session::DeploymentSettings& settings) {
     const QString staging = fileName + QStringLiteral(".part");
     QFile::remove(staging);
     try {
@@ -146,7 +146,7 @@ void removeDatabaseFiles(const QString& path) {
 void build(const DemoDatabase& demo) {
     const QString staging = demo.path + QStringLiteral(".part");
     removeDatabaseFiles(staging);
-    frame::DeploymentSettings settings;
+    session::DeploymentSettings settings;
     settings.serverName = demo.path;
     settings.userName = QString::fromLatin1(erpdb::kDefaultUser);
     settings.password = randomSecret(24);
@@ -170,9 +170,9 @@ void build(const DemoDatabase& demo) {
 
 } // namespace
 
-frame::DeploymentSettings demoSettings(const DemoDatabase& demo) {
+session::DeploymentSettings demoSettings(const DemoDatabase& demo) {
     const QSettings file(demo.settingsFile, QSettings::IniFormat);
-    frame::DeploymentSettings settings;
+    session::DeploymentSettings settings;
     settings.serverName = demo.path;
     settings.userName = file.value(QStringLiteral("Database/UserName")).toString();
     settings.password = file.value(QStringLiteral("Database/Password")).toString();

@@ -21,7 +21,7 @@ struct DemoDatabase {
 DemoDatabase ensureDemoDatabase(const QString& folder);
 
 /// The demo database's own settings, read from its settings file alone.
-frame::DeploymentSettings demoSettings(const DemoDatabase& demo);
+session::DeploymentSettings demoSettings(const DemoDatabase& demo);
 
 /// The user's data folder of erp-host.
 QString defaultDataFolder();

@@ -40,13 +40,13 @@ HostSession::HostSession(const SessionOptions& options)
     else if (db::serverNameHasPassword(settings_.serverName))
         throw core::Error(QStringLiteral("The server name holds a password, which others can "
                                          "read on a command line; give the password in %1.")
-                              .arg(QString::fromLatin1(frame::DeploymentSettings::kPasswordVar)));
+                              .arg(QString::fromLatin1(session::DeploymentSettings::kPasswordVar)));
     // SET ROLE takes no bind variable: only a plain identifier goes into its text.
-    if (!frame::isValidRolePassword(settings_.rolePassword))
+    if (!session::isValidRolePassword(settings_.rolePassword))
         throw core::Error(
             QStringLiteral("The role password is missing or holds characters "
                            "other than letters, digits and '_' (set %1).")
-                .arg(QString::fromLatin1(frame::DeploymentSettings::kRolePasswordVar)));
+                .arg(QString::fromLatin1(session::DeploymentSettings::kRolePasswordVar)));
     erpdb::installConnectionHook();
     connection_ = db::Connection::open(
         db::Session::defaultSession(),

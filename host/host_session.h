@@ -15,7 +15,7 @@ class Database;
 namespace host {
 
 struct SessionOptions {
-    frame::DeploymentSettings settings;
+    session::DeploymentSettings settings;
     int language = 1;
     int company = 1;
 };
@@ -44,7 +44,7 @@ private:
     /// Role, NLS settings, current company and staged parameters on the connection.
     void prepare();
 
-    frame::DeploymentSettings settings_;
+    session::DeploymentSettings settings_;
     int language_;
     int company_;
     int reconnectHook_ = -1;

@@ -47,7 +47,7 @@ QStringList keptFiles(const QString& database, const QString& plugin) {
 }
 
 int run(const host::Options& options) {
-    const frame::DeploymentSettings settings =
+    const session::DeploymentSettings settings =
         host::sessionSettings(options.database, options.user, host::defaultDataFolder());
     const QString pluginPath =
         options.plugin.isEmpty() ? host::Plugin::defaultPath() : options.plugin;

@@ -5,10 +5,10 @@
 
 namespace host {
 
-frame::DeploymentSettings sessionSettings(const QString& database, const QString& user,
-                                          const QString& demoFolder) {
+session::DeploymentSettings sessionSettings(const QString& database, const QString& user,
+                                            const QString& demoFolder) {
     // Read without a settings file: the environment only.
-    frame::DeploymentSettings settings = frame::DeploymentSettings::read({});
+    session::DeploymentSettings settings = session::DeploymentSettings::read({});
     if (!database.isEmpty())
         settings.serverName = database;
     if (settings.serverName.isEmpty())

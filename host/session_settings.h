@@ -12,7 +12,7 @@ namespace host {
 /// else VAREK). Without one, the demo database in `demoFolder` (created on first run) is
 /// opened with its own secrets only: the environment's belong to another database. A
 /// non-empty `user` (--user) names the login in both cases. Raises core::Error.
-frame::DeploymentSettings sessionSettings(const QString& database, const QString& user,
-                                          const QString& demoFolder);
+session::DeploymentSettings sessionSettings(const QString& database, const QString& user,
+                                            const QString& demoFolder);
 
 } // namespace host

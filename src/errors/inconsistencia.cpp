@@ -183,11 +183,11 @@ QString TF_ProcessarContabilizacaoInconsistencia::FooterText() const {
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject*) {
     core::dispatch([this] {
-        const core::Variant empresa = frame::EmpresaAtual();
-        sEmpresaContabil = frame::NomeEmpresaPorCodigo(empresa.toDouble());
+        const core::Variant empresa = session::EmpresaAtual();
+        sEmpresaContabil = session::NomeEmpresaPorCodigo(empresa.toDouble());
         const QString& format = core::formatSettings().shortDateFormat;
-        const QString inicio = core::FormatDateTime(format, frame::DataHoraServidor());
-        const QString fim = core::FormatDateTime(format, frame::DataHoraServidor());
+        const QString inicio = core::FormatDateTime(format, session::DataHoraServidor());
+        const QString fim = core::FormatDateTime(format, session::DataHoraServidor());
         sPeriodoContabil = inicio + QStringLiteral(" a ") + fim;
     });
 }

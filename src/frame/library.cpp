@@ -55,7 +55,8 @@ void registerExportDialog() {
         [](db::Query& Q_Registro, reports::Report& ppRelatorio, int NumeroTotalColunas) {
             forms::TF_RelatorioExportar::Execute(
                 Q_Registro, ppRelatorio, NumeroTotalColunas,
-                DataModule_Library ? DataModule_Library->siLangDispatcher_Main : nullptr);
+                session::DataModule_Library ? session::DataModule_Library->siLangDispatcher_Main
+                                            : nullptr);
         });
 }
 
@@ -107,12 +108,13 @@ Library::~Library() {
 }
 
 void Library::mainBlock() {
-    F_PesquisaGlobal = application_.own(createPesquisaGlobal());
-    F_PesquisaGlobal2 = application_.own(createPesquisaGlobal2());
-    F_PesquisaGlobal5 = application_.own(createPesquisaGlobal5());
-    F_PesquisaGlobal5Report = application_.own(createPesquisaGlobal5Report());
-    F_Erro = application_.own(createErro());
-    DataModule_Library = application_.own(new TDataModule_Library(DeploymentSettings::load()));
+    session::F_PesquisaGlobal = application_.own(createPesquisaGlobal());
+    session::F_PesquisaGlobal2 = application_.own(createPesquisaGlobal2());
+    session::F_PesquisaGlobal5 = application_.own(createPesquisaGlobal5());
+    session::F_PesquisaGlobal5Report = application_.own(createPesquisaGlobal5Report());
+    session::F_Erro = application_.own(createErro());
+    session::DataModule_Library =
+        application_.own(new session::TDataModule_Library(session::DeploymentSettings::load()));
     core::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
 
@@ -141,18 +143,18 @@ void Library::releaseExceptionHandler() {
 void Library::dbSync(db::Connection* handle) {
     requireUsable("DBSync");
     core::setExceptionHandler([](const std::exception& error) {
-        if (F_Erro)
-            translateError(F_Erro, error);
+        if (session::F_Erro)
+            translateError(session::F_Erro, error);
         else
             ui::error(core::messageOf(error));
     });
     handlerInstalled_ = true;
 
-    db::Database* database = DataModule_Library->Database1;
+    db::Database* database = session::DataModule_Library->Database1;
     database->closeDatasets();
     database->close();
     database->setHandle(handle);
-    const QString params = LeParametrosSessao();
+    const QString params = session::LeParametrosSessao();
     database->setHandle(nullptr);
     database->setParamsText(params);
     database->setHandle(handle);
@@ -162,7 +164,7 @@ void Library::dbSync(db::Connection* handle) {
         db::ConnectParams(database->params()).value(QStringLiteral("LANGUAGE")).toInt(&ok);
     if (!ok)
         language = 1;
-    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+    session::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
     qtTranslations_.setLanguage(language);
     state_ = State::Synchronised;
 }
@@ -170,8 +172,8 @@ void Library::dbSync(db::Connection* handle) {
 void Library::openReport(bool modal) {
     requireUsable("Ex_F_RConferenciaAnaliticaEntradas");
     QDialog* window = application_.own(createRConferenciaAnaliticaEntradas());
-    F_RConferenciaAnaliticaEntradas = window;
-    const core::DateTime server = DataHoraServidor();
+    session::F_RConferenciaAnaliticaEntradas = window;
+    const core::DateTime server = session::DataHoraServidor();
     const core::DateTime local = core::DateTime::now();
     if (!modal) {
         window->show();
@@ -186,12 +188,12 @@ void Library::openReport(bool modal) {
 
 void Library::libExit() {
     requireUsable("LibExit");
-    freeGlobal(F_PesquisaGlobal);
-    freeGlobal(F_PesquisaGlobal2);
-    freeGlobal(F_PesquisaGlobal5);
+    freeGlobal(session::F_PesquisaGlobal);
+    freeGlobal(session::F_PesquisaGlobal2);
+    freeGlobal(session::F_PesquisaGlobal5);
     releaseExceptionHandler();
-    freeGlobal(F_Erro);
-    freeGlobal(DataModule_Library);
+    freeGlobal(session::F_Erro);
+    freeGlobal(session::DataModule_Library);
     qtTranslations_.clear();
     state_ = State::Released;
 }

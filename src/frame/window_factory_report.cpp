@@ -8,7 +8,8 @@ namespace frame {
 
 QDialog* createRConferenciaAnaliticaEntradas() {
     return new report::TF_RConferenciaAnaliticaEntradas(
-        nullptr, DataModule_Library ? DataModule_Library->siLangDispatcher_Main : nullptr);
+        nullptr,
+        session::DataModule_Library ? session::DataModule_Library->siLangDispatcher_Main : nullptr);
 }
 
 } // namespace frame

@@ -31,7 +31,7 @@ constexpr int kContendo = 3;
 
 QString lookupText(const QString& table, const QString& column, const QString& key,
                    long double value) {
-    return frame::RetornaCampo(table, column, key, {}, core::Variant(static_cast<double>(value)))
+    return session::RetornaCampo(table, column, key, {}, core::Variant(static_cast<double>(value)))
         .toString();
 }
 
@@ -128,7 +128,7 @@ void TF_RConferenciaAnaliticaEntradas::MemoCfopKeyDown(QObject*, int key, Qt::Ke
 }
 
 core::Variant TF_RConferenciaAnaliticaEntradas::Pesquisa(const QString& sql, int defaultOperator) {
-    auto* dialog = qobject_cast<lookup::TF_PesquisaGlobal5*>(frame::F_PesquisaGlobal5.data());
+    auto* dialog = qobject_cast<lookup::TF_PesquisaGlobal5*>(session::F_PesquisaGlobal5.data());
     if (!dialog)
         throw core::Error(QStringLiteral("F_PesquisaGlobal5 não está disponível."));
     return dialog->Open(sql, 1, 2, defaultOperator, lookup::pgWordSearch, QString());
@@ -190,9 +190,9 @@ void TF_RConferenciaAnaliticaEntradas::StageCfops(const std::function<void()>& s
         if (!line.isEmpty())
             codes << cfopCode(line);
     }
-    frame::LimpaClausulaIn(kChaveCfop);
+    session::LimpaClausulaIn(kChaveCfop);
     for (const double code : codes) {
-        frame::InsereClausulaIn(kChaveCfop, core::Variant(code));
+        session::InsereClausulaIn(kChaveCfop, core::Variant(code));
         if (staged)
             staged();
     }
@@ -235,7 +235,7 @@ void TF_RConferenciaAnaliticaEntradas::NumEdit3Exit(forms::TNumEdit&) {
     }
     if (core::textToFloat(flag) == 1) {
         db::Query permissao;
-        permissao.setDatabaseName(QString::fromLatin1(frame::TDataModule_Library::kDatabaseName));
+        permissao.setDatabaseName(QString::fromLatin1(session::TDataModule_Library::kDatabaseName));
         permissao.setSql(filtros::permissaoCategoria());
         permissao.paramByName(QStringLiteral("sequencial_categoria_entrada"))
             .setAsFloat(static_cast<double>(core::textToFloat(NumEdit3->text())));
@@ -254,7 +254,7 @@ void TF_RConferenciaAnaliticaEntradas::NumEdit3Exit(forms::TNumEdit&) {
 void TF_RConferenciaAnaliticaEntradas::NumEdit5Exit(forms::TNumEdit&) {
     const long double nota = NumEdit5->Value();
     db::Query check;
-    check.setDatabaseName(QString::fromLatin1(frame::TDataModule_Library::kDatabaseName));
+    check.setDatabaseName(QString::fromLatin1(session::TDataModule_Library::kDatabaseName));
     check.setSql(filtros::verificaNota());
     check.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(CodigoEmpresa());
     check.paramByName(QStringLiteral("codigo_fornecedor"))

@@ -98,13 +98,13 @@ TF_RConferenciaAnaliticaEntradas::TF_RConferenciaAnaliticaEntradas(QWidget* pare
     setWindowTitle(QStringLiteral("Conferência Analítica das Entradas"));
     setFixedSize(541, 359);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
-    Q_Empresa->setDatabaseName(QString::fromLatin1(frame::TDataModule_Library::kDatabaseName));
+    Q_Empresa->setDatabaseName(QString::fromLatin1(session::TDataModule_Library::kDatabaseName));
     Q_Empresa->setSql(filtros::empresas());
     BuildControls();
     BindEvents();
     BindReport();
     // FormCreate: the base's creation ran in its constructor.
-    cxEdtDataBase->SetDate(frame::DataHoraServidor());
+    cxEdtDataBase->SetDate(session::DataHoraServidor());
 }
 
 TF_RConferenciaAnaliticaEntradas::~TF_RConferenciaAnaliticaEntradas() = default;

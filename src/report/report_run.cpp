@@ -26,7 +26,7 @@ void TF_RConferenciaAnaliticaEntradas::BindReport() {
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     };
     inputs.logo = [] {
-        return frame::LogotipoEmpresa();
+        return session::LogotipoEmpresa();
     };
     bindBandHandlers(*conferencia_, std::move(inputs));
 }

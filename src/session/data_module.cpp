@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace frame {
+namespace session {
 
 namespace {
 
@@ -144,4 +144,4 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     empresa_ = codigo_empresa;
 }
 
-} // namespace frame
+} // namespace session

@@ -15,7 +15,7 @@ namespace lang {
 class Dispatcher;
 }
 
-namespace frame {
+namespace session {
 
 class TDataModule_Library : public QObject {
     Q_OBJECT
@@ -59,4 +59,4 @@ private:
     int reconnectHook_ = -1;
 };
 
-} // namespace frame
+} // namespace session

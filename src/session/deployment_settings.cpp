@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <dlfcn.h>
 
-namespace frame {
+namespace session {
 
 namespace {
 
@@ -55,4 +55,4 @@ bool isValidRolePassword(const QString& password) {
     return pattern.match(password).hasMatch();
 }
 
-} // namespace frame
+} // namespace session

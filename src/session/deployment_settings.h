@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace frame {
+namespace session {
 
 struct DeploymentSettings {
     /// `SERVER NAME`: the database file.
@@ -38,4 +38,4 @@ struct DeploymentSettings {
 /// digits or underscores (an Oracle password identifier that needs no quoting).
 bool isValidRolePassword(const QString& password);
 
-} // namespace frame
+} // namespace session

@@ -2,7 +2,7 @@
 
 #include "data_module.h"
 
-namespace frame {
+namespace session {
 
 QPointer<QDialog> F_PesquisaGlobal;
 QPointer<QDialog> F_PesquisaGlobal2;
@@ -12,4 +12,4 @@ QPointer<QDialog> F_Erro;
 QPointer<TDataModule_Library> DataModule_Library;
 QPointer<QDialog> F_RConferenciaAnaliticaEntradas;
 
-} // namespace frame
+} // namespace session

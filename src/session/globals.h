@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 
-namespace frame {
+namespace session {
 
 class TDataModule_Library;
 
@@ -21,4 +21,4 @@ extern QPointer<TDataModule_Library> DataModule_Library;
 /// The report window of the latest report call (TF_RConferenciaAnaliticaEntradas).
 extern QPointer<QDialog> F_RConferenciaAnaliticaEntradas;
 
-} // namespace frame
+} // namespace session

@@ -3,7 +3,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 
-namespace frame {
+namespace session {
 
 namespace {
 
@@ -145,4 +145,4 @@ QString LeParametrosSessao() {
     return text;
 }
 
-} // namespace frame
+} // namespace session

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QString>
 
-namespace frame {
+namespace session {
 
 /// The value of `Campo` in the first row of `Tabela` whose `CampoChave` equals `Chave` (bound
 /// as text under the global format settings), with ` AND (Condicao)` when `Condicao` is not
@@ -46,4 +46,4 @@ void InsereClausulaIn(int Chave, const core::Variant& Valor);
 /// call returns empty text.
 QString LeParametrosSessao();
 
-} // namespace frame
+} // namespace session

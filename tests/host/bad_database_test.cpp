@@ -15,7 +15,7 @@
 
 namespace {
 
-using frametest::ErpFixture;
+using sessiontest::ErpFixture;
 using testsupport::BadFile;
 using testsupport::folderState;
 
@@ -61,9 +61,9 @@ TEST_F(BadDatabase, ThePluginsOwnConnectionRefusesItAndLeavesItAsItWas) {
     for (const BadFile& bad : testsupport::badDatabaseFiles(erp.path())) {
         const QString path = write(bad);
         const auto before = folderState(folder.path());
-        frame::DeploymentSettings settings = erp.settings();
+        session::DeploymentSettings settings = erp.settings();
         settings.serverName = path;
-        frame::TDataModule_Library module(settings);
+        session::TDataModule_Library module(settings);
         db::Query query;
         query.setDatabaseName(QStringLiteral("Data_Base"));
         query.setSqlText(QStringLiteral("select 1 X from dual"));

@@ -27,7 +27,7 @@ protected:
         data_ = new QTemporaryDir;
         demo_ = new host::DemoDatabase(host::ensureDemoDatabase(data_->filePath("data")));
         settings_ =
-            new frame::DeploymentSettings(frame::DeploymentSettings::read(demo_->settingsFile));
+            new session::DeploymentSettings(session::DeploymentSettings::read(demo_->settingsFile));
     }
     static void TearDownTestSuite() {
         delete settings_;
@@ -66,7 +66,7 @@ protected:
     QTemporaryDir work;
     static inline QTemporaryDir* data_ = nullptr;
     static inline host::DemoDatabase* demo_ = nullptr;
-    static inline frame::DeploymentSettings* settings_ = nullptr;
+    static inline session::DeploymentSettings* settings_ = nullptr;
 };
 
 bool clean(const Outcome& outcome) {

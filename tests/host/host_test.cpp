@@ -29,7 +29,7 @@
 
 namespace {
 
-using frametest::ErpFixture;
+using sessiontest::ErpFixture;
 
 using hosttest::binary;
 using hosttest::Outcome;
@@ -165,9 +165,10 @@ TEST(DemoDatabase, CreatedOnceWithSecretsOnlyTheUserReads) {
     EXPECT_EQ(mode(demo.settingsFile), 0600u);
     EXPECT_EQ(QDir(folder.filePath("data")).entryList(QDir::Files),
               QStringList({"erp-demo.db", "erp-demo.ini", "erp-demo.lock"}));
-    const frame::DeploymentSettings settings = frame::DeploymentSettings::read(demo.settingsFile);
+    const session::DeploymentSettings settings =
+        session::DeploymentSettings::read(demo.settingsFile);
     EXPECT_EQ(settings.rolePassword.size(), 29);
-    EXPECT_TRUE(frame::isValidRolePassword(settings.rolePassword));
+    EXPECT_TRUE(session::isValidRolePassword(settings.rolePassword));
     EXPECT_FALSE(settings.password.isEmpty());
 
     const QDateTime created = QFileInfo(demo.path).lastModified();
@@ -195,7 +196,7 @@ TEST(DemoDatabase, FirstRunsAtTheSameTimeShareOneBuild) {
         EXPECT_EQ(run.get(), QDir(data).filePath("erp-demo.db"));
     EXPECT_EQ(QDir(data).entryList(QDir::Files),
               QStringList({"erp-demo.db", "erp-demo.ini", "erp-demo.lock"}));
-    const frame::DeploymentSettings settings = host::demoSettings(host::ensureDemoDatabase(data));
+    const session::DeploymentSettings settings = host::demoSettings(host::ensureDemoDatabase(data));
     EXPECT_NO_THROW(host::HostSession({settings, 1, 1}));
 }
 
@@ -241,8 +242,8 @@ TEST(HostSession, TheDemoKeepsItsOwnSecretsAndAGivenDatabaseTakesTheEnvironments
         {"VAREK_DB_USER", "OUTRO"}, {"VAREK_DB_PASSWORD", "x"}, {"VAREK_ROLE_PASSWORD", "Y"}};
     for (const Variable& v : foreign)
         qputenv(v.name, v.value);
-    const frame::DeploymentSettings demo = host::sessionSettings({}, {}, data);
-    const frame::DeploymentSettings own = host::demoSettings(host::ensureDemoDatabase(data));
+    const session::DeploymentSettings demo = host::sessionSettings({}, {}, data);
+    const session::DeploymentSettings own = host::demoSettings(host::ensureDemoDatabase(data));
     EXPECT_EQ(demo.serverName, QDir(data).filePath("erp-demo.db"));
     EXPECT_EQ(demo.userName, QStringLiteral("VAREK"));
     EXPECT_EQ(demo.password, own.password);
@@ -250,7 +251,7 @@ TEST(HostSession, TheDemoKeepsItsOwnSecretsAndAGivenDatabaseTakesTheEnvironments
     EXPECT_NE(demo.password, QStringLiteral("x"));
     EXPECT_NO_THROW(host::HostSession({demo, 1, 1}));
 
-    const frame::DeploymentSettings given = host::sessionSettings("/dados/erp.db", {}, data);
+    const session::DeploymentSettings given = host::sessionSettings("/dados/erp.db", {}, data);
     EXPECT_EQ(given.serverName, QStringLiteral("/dados/erp.db"));
     EXPECT_EQ(given.userName, QStringLiteral("OUTRO"));
     EXPECT_EQ(given.password, QStringLiteral("x"));
@@ -299,10 +300,10 @@ TEST_P(HostSessionOn, PreparesTheSessionAndStagesParametersWithoutThePassword) {
 }
 
 TEST_P(HostSessionOn, RefusesAMissingDatabaseOrAnUnsafeRolePassword) {
-    frame::DeploymentSettings missing = erp.settings();
+    session::DeploymentSettings missing = erp.settings();
     missing.serverName = erp.path() + QStringLiteral(".none");
     EXPECT_THROW(host::HostSession({missing, 1, 1}), core::Error);
-    frame::DeploymentSettings unsafe = erp.settings();
+    session::DeploymentSettings unsafe = erp.settings();
     unsafe.rolePassword = QStringLiteral("A; DROP");
     try {
         host::HostSession session({unsafe, 1, 1});
@@ -315,7 +316,7 @@ TEST_P(HostSessionOn, RefusesAMissingDatabaseOrAnUnsafeRolePassword) {
 TEST_P(HostSessionOn, RefusesAServerNameThatCarriesAPassword) {
     for (const char* name : {"postgresql://varek:s3cret@127.0.0.1:1/erp",
                              "host=127.0.0.1 port=1 dbname=erp password=s3cret"}) {
-        frame::DeploymentSettings settings = erp.settings();
+        session::DeploymentSettings settings = erp.settings();
         settings.serverName = QString::fromUtf8(name);
         try {
             host::HostSession session({settings, 1, 1});

@@ -25,9 +25,9 @@
 
 namespace {
 
-using frame::DeploymentSettings;
-using frametest::ErpFixture;
-using frametest::ScopedEnv;
+using session::DeploymentSettings;
+using sessiontest::ErpFixture;
+using sessiontest::ScopedEnv;
 
 const core::DateTime kLocalNow = core::DateTime::fromDateTime(2026, 1, 15, 12, 0, 0);
 
@@ -366,12 +366,12 @@ TEST_P(Plugin, DBSyncWithGarbageParametersKeepsTheDefaultsAndRunsNone) {
         const std::string what = (staged[0].name + '=' + staged[0].value.left(40)).toStdString();
         for (std::size_t i = 0; i < staged.size(); ++i)
             stage(staged[i].name, int(i) + 1, staged[i].value);
-        frametest::statementLog().clear();
+        sessiontest::statementLog().clear();
         recorder.languages.clear();
         dbSync();
         EXPECT_TRUE(messages_.isEmpty()) << what << ": " << messages_.join('\n').toStdString();
         EXPECT_EQ(recorder.languages.value(recorder.languages.size() - 1, 1), 1) << what;
-        for (const auto& [connection, text] : frametest::statementLog())
+        for (const auto& [connection, text] : sessiontest::statementLog())
             EXPECT_FALSE(text.contains(QLatin1String("DROP"), Qt::CaseInsensitive))
                 << what << ": " << qPrintable(text);
 
@@ -391,7 +391,7 @@ TEST_P(Plugin, DBSyncWithGarbageParametersKeepsTheDefaultsAndRunsNone) {
 
 TEST_P(Plugin, QueryBeforeDBSyncConnectsByItselfThenRunsOnTheHostSession) {
     load();
-    frametest::statementLog().clear();
+    sessiontest::statementLog().clear();
     db::Query query;
     query.setDatabaseName(QStringLiteral("DATA_BASE"));
     query.setSqlText(QStringLiteral("select VAREK.PKG_VAREK.GET_EMPRESA EMPRESA from dual"));
@@ -402,8 +402,8 @@ TEST_P(Plugin, QueryBeforeDBSyncConnectsByItselfThenRunsOnTheHostSession) {
     query.open();
 
     QStringList afterConnect;
-    for (const auto& [connection, text] : frametest::statementLog()) {
-        EXPECT_NE(connection, frametest::logHandle(*host_));
+    for (const auto& [connection, text] : sessiontest::statementLog()) {
+        EXPECT_NE(connection, sessiontest::logHandle(*host_));
         for (const char* call : {"ORA_SET_ROLE", "SET_NLS_PARAMETERS", "SET_EMPRESA"}) {
             if (text.contains(QLatin1String(call), Qt::CaseInsensitive))
                 afterConnect << QString::fromLatin1(call);
@@ -414,12 +414,12 @@ TEST_P(Plugin, QueryBeforeDBSyncConnectsByItselfThenRunsOnTheHostSession) {
     run(QStringLiteral("BEGIN VAREK.PKG_VAREK.SET_EMPRESA(2); END;"));
     dbSync();
     EXPECT_FALSE(query.active());
-    frametest::statementLog().clear();
+    sessiontest::statementLog().clear();
     query.open();
     EXPECT_EQ(query.field(0).asInteger(), 2);
-    ASSERT_FALSE(frametest::statementLog().empty());
-    for (const auto& [connection, text] : frametest::statementLog()) {
-        EXPECT_EQ(connection, frametest::logHandle(*host_)) << qPrintable(text);
+    ASSERT_FALSE(sessiontest::statementLog().empty());
+    for (const auto& [connection, text] : sessiontest::statementLog()) {
+        EXPECT_EQ(connection, sessiontest::logHandle(*host_)) << qPrintable(text);
         EXPECT_FALSE(text.contains(QLatin1String("ORA_SET_ROLE"), Qt::CaseInsensitive));
     }
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using frametest::ErpFixture;
+using sessiontest::ErpFixture;
 
 const QString kWrongLogin = QStringLiteral("wrong-login-51c0de");
 const QString kWrongRole = QStringLiteral("WRONGROLE51C0DE");
@@ -70,10 +70,10 @@ TEST_P(Secrets, ThePluginsOwnConnectionWithWrongCredentialsShowsNoPassword) {
         dup2(captured.handle(), STDERR_FILENO);
         QString message;
         {
-            frame::DeploymentSettings settings = erp.settings();
+            session::DeploymentSettings settings = erp.settings();
             settings.password = c.login;
             settings.rolePassword = c.role;
-            frame::TDataModule_Library module(settings);
+            session::TDataModule_Library module(settings);
             db::Query query;
             query.setDatabaseName(QStringLiteral("Data_Base"));
             query.setSqlText(QStringLiteral("select 1 X from dual"));

@@ -298,7 +298,7 @@ TEST_F(ServerBatch, WrongPasswordIsRefusedWithOra01017) {
 
 // The host's session in the interactive path: lost, then used again.
 TEST_F(ServerBatch, HostSessionEstablishedAgainIsPreparedAsAtTheStart) {
-    frame::DeploymentSettings settings;
+    session::DeploymentSettings settings;
     settings.serverName = serverUri();
     settings.userName = server_->userName();
     settings.password = server_->userPassword();

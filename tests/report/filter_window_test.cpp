@@ -77,7 +77,7 @@ TEST_P(FilterWindowOn, OpensWithTheDefaultsInTheirPlaces) {
     EXPECT_EQ(w.cxDateEdit2->Text(), dateText(today));
     EXPECT_FALSE(w.CheckBox1->isChecked());
     EXPECT_FALSE(w.cxEdtDataBase->isVisible());
-    EXPECT_EQ(w.cxEdtDataBase->Date(), frame::DataHoraServidor().dateOnly());
+    EXPECT_EQ(w.cxEdtDataBase->Date(), session::DataHoraServidor().dateOnly());
     EXPECT_TRUE(w.cbIncluirLivros->isChecked());
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -193,8 +193,8 @@ TEST_P(FilterWindowOn, RestrictedCategoryEndsTheActionForAnotherUser) {
 
 TEST_P(FilterWindowOn, PermissionAbortStopsTheReportRun) {
     ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
-    frame::InsereClausulaIn(report::TF_RConferenciaAnaliticaEntradas::kChaveCfop,
-                            core::Variant(9999.0));
+    session::InsereClausulaIn(report::TF_RConferenciaAnaliticaEntradas::kChaveCfop,
+                              core::Variant(9999.0));
     window->MemoCfop->setPlainText(QStringLiteral("1102"));
     ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit3));
     QTest::keyClicks(window->NumEdit3, QStringLiteral("7"));
@@ -417,7 +417,7 @@ TEST_P(FilterWindowOn, MemoLineWithLettersStopsTheRunWithTheConversionError) {
 
 TEST_P(FilterWindowOn, PartlyTypedDateStopsThePeriodCheckWithTheConversionError) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
-    frame::InsereClausulaIn(1, core::Variant(9999.0));
+    session::InsereClausulaIn(1, core::Variant(9999.0));
     window->cxDateEdit1->Clear();
     ASSERT_NO_FATAL_FAILURE(focus(window->cxDateEdit1));
     window->cxDateEdit1->setCursorPosition(0);

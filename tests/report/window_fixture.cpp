@@ -98,14 +98,14 @@ FilterWindowTest::~FilterWindowTest() {
 }
 
 void FilterWindowTest::openWindow(const QString& user) {
-    frame::DeploymentSettings settings;
+    session::DeploymentSettings settings;
     settings.serverName = erp.path();
     settings.userName = user;
     settings.password = user == erp.userName() ? erp.userPassword() : anaPassword_;
     settings.rolePassword = erp.rolePassword();
-    module = std::make_unique<frame::TDataModule_Library>(settings);
+    module = std::make_unique<session::TDataModule_Library>(settings);
     pesquisa = std::make_unique<lookup::TF_PesquisaGlobal5>();
-    frame::F_PesquisaGlobal5 = pesquisa.get();
+    session::F_PesquisaGlobal5 = pesquisa.get();
     window = std::make_unique<report::TF_RConferenciaAnaliticaEntradas>();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -56,7 +56,7 @@ protected:
     QStringList messageTexts() const;
 
     erpdb::test::ErpDatabase erp;
-    std::unique_ptr<frame::TDataModule_Library> module;
+    std::unique_ptr<session::TDataModule_Library> module;
     std::unique_ptr<lookup::TF_PesquisaGlobal5> pesquisa;
     std::unique_ptr<report::TF_RConferenciaAnaliticaEntradas> window;
     std::vector<ui::MessageRequest> messages;

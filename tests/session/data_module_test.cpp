@@ -13,8 +13,8 @@
 
 namespace {
 
-using frame::TDataModule_Library;
-using frametest::ErpFixture;
+using session::TDataModule_Library;
+using sessiontest::ErpFixture;
 
 QStringList paramsWith(const ErpFixture& erp, const QString& defaultCompanyLine) {
     QStringList lines;
@@ -73,18 +73,18 @@ TEST_P(DataModule, AfterConnectReadsDefaultCompanyAsANumber) {
         TDataModule_Library module(erp.settings());
         module.Database1->setParams(
             paramsWith(erp, c.line ? QString::fromLatin1(c.line) : QString()));
-        EXPECT_EQ(frame::EmpresaAtual().toInt(), c.company) << (c.line ? c.line : "missing");
-        EXPECT_EQ(frame::EmpresaAtual().type(), core::VarType::Integer);
+        EXPECT_EQ(session::EmpresaAtual().toInt(), c.company) << (c.line ? c.line : "missing");
+        EXPECT_EQ(session::EmpresaAtual().type(), core::VarType::Integer);
     }
 }
 
 TEST_P(DataModule, AfterConnectRunsItsThreeStatementsOnceInOrder) {
     TDataModule_Library module(erp.settings());
-    frametest::statementLog().clear();
+    sessiontest::statementLog().clear();
     openProbe();
     openProbe();
     QStringList sequence;
-    for (const auto& [connection, text] : frametest::statementLog()) {
+    for (const auto& [connection, text] : sessiontest::statementLog()) {
         for (const char* call : {"ORA_SET_ROLE", "SET_NLS_PARAMETERS", "SET_EMPRESA"}) {
             if (text.contains(QLatin1String(call), Qt::CaseInsensitive))
                 sequence << QString::fromLatin1(call);
@@ -92,29 +92,29 @@ TEST_P(DataModule, AfterConnectRunsItsThreeStatementsOnceInOrder) {
     }
     EXPECT_EQ(sequence, QStringList({"ORA_SET_ROLE", "SET_NLS_PARAMETERS", "SET_EMPRESA"}));
     // The role's password is bound: the text the backend runs (and a server logs) lacks it.
-    for (const QString& text : frametest::loggedStatements(QStringLiteral("ORA_SET_ROLE")))
+    for (const QString& text : sessiontest::loggedStatements(QStringLiteral("ORA_SET_ROLE")))
         EXPECT_FALSE(text.contains(QLatin1String(ErpFixture::kRolePassword))) << qPrintable(text);
     EXPECT_EQ(module.Database1->state(), db::Database::State::Own);
 }
 
 TEST_P(DataModule, RolePasswordThatIsNotAnIdentifierNeverReachesTheDatabase) {
-    frame::DeploymentSettings settings = erp.settings();
+    session::DeploymentSettings settings = erp.settings();
     settings.rolePassword = QStringLiteral("X IDENTIFIED BY Y; --");
     TDataModule_Library module(settings);
-    frametest::statementLog().clear();
+    sessiontest::statementLog().clear();
     try {
         openProbe();
         FAIL() << "opened without the role";
     } catch (const std::exception& e) {
         EXPECT_FALSE(QString::fromUtf8(e.what()).contains(settings.rolePassword));
     }
-    EXPECT_TRUE(frametest::loggedStatements(QStringLiteral("ORA_SET_ROLE")).isEmpty());
+    EXPECT_TRUE(sessiontest::loggedStatements(QStringLiteral("ORA_SET_ROLE")).isEmpty());
 }
 
 TEST_P(DataModule, SetEmpresaChangesTheSessionsCompany) {
     TDataModule_Library module(erp.settings());
     module.SetEmpresa(2);
-    EXPECT_EQ(frame::EmpresaAtual().toInt(), 2);
+    EXPECT_EQ(session::EmpresaAtual().toInt(), 2);
 }
 
 // One test for every state of the file: the cases share the file's place beside the program.

@@ -1,5 +1,5 @@
-#include "session/data_module.h"
 #include "scoped_env.h"
+#include "session/data_module.h"
 #include "session/deployment_settings.h"
 
 #include <QDir>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using frame::DeploymentSettings;
-using frametest::ScopedEnv;
+using session::DeploymentSettings;
+using sessiontest::ScopedEnv;
 
 TEST(DeploymentSettings, FileValuesWithEnvironmentTakingPrecedence) {
     ScopedEnv server(DeploymentSettings::kServerNameVar, {}, false);
@@ -52,7 +52,7 @@ TEST(DeploymentSettings, FilesNotBesideTheProgramComeFromTheXdgConfigurationFold
         std::function<QString()> locate;
     } files[] = {
         {"R50217_QX40661.ini", &DeploymentSettings::defaultFile},
-        {"traducaodevexpress.ini", &frame::TDataModule_Library::translationFile},
+        {"traducaodevexpress.ini", &session::TDataModule_Library::translationFile},
     };
     for (const auto& file : files) {
         const QString name = QString::fromLatin1(file.name);
@@ -91,7 +91,8 @@ TEST(DeploymentSettings, RolePasswordMustBeAPlainIdentifier) {
         {"PÁSSWORD", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(frame::isValidRolePassword(QString::fromUtf8(c.password)), c.valid) << c.password;
+        EXPECT_EQ(session::isValidRolePassword(QString::fromUtf8(c.password)), c.valid)
+            << c.password;
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-namespace frametest {
+namespace sessiontest {
 
 namespace {
 
@@ -113,8 +113,8 @@ void ErpFixture::exec(const QString& sql) const {
         throw core::Error(QStringLiteral("fixture: %1").arg(message));
 }
 
-frame::DeploymentSettings ErpFixture::settings() const {
-    frame::DeploymentSettings settings;
+session::DeploymentSettings ErpFixture::settings() const {
+    session::DeploymentSettings settings;
     settings.serverName = path_;
     settings.userName = QString::fromLatin1(kUser);
     settings.password = password();
@@ -161,4 +161,4 @@ const void* logHandle(const db::Connection& connection) {
     return connection.postgres();
 }
 
-} // namespace frametest
+} // namespace sessiontest

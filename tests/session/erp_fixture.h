@@ -16,7 +16,7 @@ namespace db {
 class Connection;
 }
 
-namespace frametest {
+namespace sessiontest {
 
 class ErpFixture {
 public:
@@ -44,7 +44,7 @@ public:
     /// Runs statements of the backend's own dialect as the administrator (fixture rows).
     void exec(const QString& sql) const;
     /// The settings the library's own connection uses.
-    frame::DeploymentSettings settings() const;
+    session::DeploymentSettings settings() const;
     /// "SERVER NAME", "USER NAME" and "PASSWORD" lines.
     QStringList connectLines() const;
     /// Seconds the server clock runs ahead of the computer's (negative: behind), for
@@ -68,7 +68,7 @@ QStringList loggedStatements(const QString& needle);
 /// The backend handle a connection's statements are logged with.
 const void* logHandle(const db::Connection& connection);
 
-} // namespace frametest
+} // namespace sessiontest
 
 /// In a test of a fixture parametrised on the backend: the test skipped (failed when a server
 /// is required) when the server database could not be made.

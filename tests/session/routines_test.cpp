@@ -11,8 +11,8 @@
 
 namespace {
 
-using frame::TDataModule_Library;
-using frametest::ErpFixture;
+using session::TDataModule_Library;
+using sessiontest::ErpFixture;
 
 class Routines : public ::testing::TestWithParam<testpg::Backend> {
 protected:
@@ -65,9 +65,9 @@ protected:
 
 TEST_P(Routines, RetornaCampoReadsOneColumnByKeyOrNull) {
     const auto name = [](const QString& condition, const core::Variant& key) {
-        return frame::RetornaCampo(QStringLiteral("VAREK_FIS.EMPRESA"),
-                                   QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"),
-                                   condition, key);
+        return session::RetornaCampo(QStringLiteral("VAREK_FIS.EMPRESA"),
+                                     QStringLiteral("RAZAO_SOCIAL"),
+                                     QStringLiteral("CODIGO_EMPRESA"), condition, key);
     };
     EXPECT_EQ(name({}, core::Variant(2)).toString(), QStringLiteral("Sem Logotipo"));
     EXPECT_EQ(name({}, core::Variant(2.0)).toString(), QStringLiteral("Sem Logotipo"));
@@ -75,26 +75,27 @@ TEST_P(Routines, RetornaCampoReadsOneColumnByKeyOrNull) {
     EXPECT_TRUE(name(QStringLiteral("LOGOTIPO IS NOT NULL"), core::Variant(2)).isNull());
     EXPECT_EQ(name(QStringLiteral("LOGOTIPO IS NULL"), core::Variant(2)).toString(),
               QStringLiteral("Sem Logotipo"));
-    EXPECT_TRUE(frame::RetornaCampo(QStringLiteral("VAREK_FIS.EMPRESA"), QStringLiteral("LOGOTIPO"),
-                                    QStringLiteral("CODIGO_EMPRESA"), {}, core::Variant(2))
+    EXPECT_TRUE(session::RetornaCampo(QStringLiteral("VAREK_FIS.EMPRESA"),
+                                      QStringLiteral("LOGOTIPO"), QStringLiteral("CODIGO_EMPRESA"),
+                                      {}, core::Variant(2))
                     .isNull());
 }
 
 TEST_P(Routines, DataHoraServidorFollowsTheServerClock) {
     erp_.setClockOffset(2 * 3600);
     module_.Database1->close();
-    const double hours = (frame::DataHoraServidor().days() - core::DateTime::now().days()) * 24.0;
+    const double hours = (session::DataHoraServidor().days() - core::DateTime::now().days()) * 24.0;
     EXPECT_NEAR(hours, 2.0, 0.01);
 }
 
 TEST_P(Routines, NomeEmpresaPorCodigo) {
-    EXPECT_EQ(frame::NomeEmpresaPorCodigo(1), QStringLiteral("AÇÚCAR E CAFÉ DO VALE LTDA"));
-    EXPECT_EQ(frame::NomeEmpresaPorCodigo(42), QString());
+    EXPECT_EQ(session::NomeEmpresaPorCodigo(1), QStringLiteral("AÇÚCAR E CAFÉ DO VALE LTDA"));
+    EXPECT_EQ(session::NomeEmpresaPorCodigo(42), QString());
 }
 
 TEST_P(Routines, NomeEmpresaPorCodigoOfZeroOrLessRunsNoQuery) {
     for (const double code : {0.0, -5.0}) {
-        EXPECT_EQ(frame::NomeEmpresaPorCodigo(code), QStringLiteral("<Todas>"));
+        EXPECT_EQ(session::NomeEmpresaPorCodigo(code), QStringLiteral("<Todas>"));
         EXPECT_FALSE(module_.Database1->connected()) << code;
     }
 }
@@ -106,7 +107,7 @@ TEST_P(Routines, LogotipoEmpresaGivesTheBitmapOrNothingSilently) {
     } cases[] = {{1, true}, {2, false}, {3, false}};
     for (const auto& c : cases) {
         module_.SetEmpresa(c.company);
-        const QImage logo = frame::LogotipoEmpresa();
+        const QImage logo = session::LogotipoEmpresa();
         EXPECT_EQ(!logo.isNull(), c.hasLogo) << c.company;
         if (c.hasLogo) {
             EXPECT_EQ(logo.size(), QSize(4, 3));
@@ -116,11 +117,11 @@ TEST_P(Routines, LogotipoEmpresaGivesTheBitmapOrNothingSilently) {
 }
 
 TEST_P(Routines, LogotipoEmpresaSwallowsDatabaseErrors) {
-    frame::DeploymentSettings settings = erp_.settings();
+    session::DeploymentSettings settings = erp_.settings();
     settings.serverName = erp_.path() + QStringLiteral(".missing");
     module_.Database1->close();
     module_.Database1->setParams(TDataModule_Library::designTimeParams(settings));
-    EXPECT_TRUE(frame::LogotipoEmpresa().isNull());
+    EXPECT_TRUE(session::LogotipoEmpresa().isNull());
     EXPECT_TRUE(shown_.isEmpty());
 }
 
@@ -140,8 +141,8 @@ TEST_P(Routines, InsereClausulaInStagesEachTypeInItsColumn) {
         {core::Variant::fromAnsiString(QStringLiteral("ansi")), "||ansi"},
     };
     for (const auto& c : cases) {
-        frame::LimpaClausulaIn(7);
-        frame::InsereClausulaIn(7, c.value);
+        session::LimpaClausulaIn(7);
+        session::InsereClausulaIn(7, c.value);
         EXPECT_EQ(stagedRows(7), QString::fromLatin1(c.row)) << c.row;
     }
 }
@@ -152,7 +153,7 @@ TEST_P(Routines, InsereClausulaInRefusesOtherTypesBeforeTouchingTheDatabase) {
                                      core::Variant::fromBytes(QByteArray("x"))};
     for (const core::Variant& value : refused) {
         try {
-            frame::InsereClausulaIn(7, value);
+            session::InsereClausulaIn(7, value);
             ADD_FAILURE() << "accepted type " << value.typeCode();
         } catch (const core::Error& e) {
             EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
@@ -162,10 +163,10 @@ TEST_P(Routines, InsereClausulaInRefusesOtherTypesBeforeTouchingTheDatabase) {
 }
 
 TEST_P(Routines, LimpaClausulaInClearsOnlyItsKey) {
-    frame::InsereClausulaIn(1, core::Variant(10));
-    frame::InsereClausulaIn(1, core::Variant(20));
-    frame::InsereClausulaIn(2, core::Variant(30));
-    frame::LimpaClausulaIn(1);
+    session::InsereClausulaIn(1, core::Variant(10));
+    session::InsereClausulaIn(1, core::Variant(20));
+    session::InsereClausulaIn(2, core::Variant(30));
+    session::LimpaClausulaIn(1);
     EXPECT_EQ(stagedRows(1), QString());
     EXPECT_EQ(stagedRows(2), QStringLiteral("30||"));
 }
@@ -174,18 +175,18 @@ TEST_P(Routines, LeParametrosSessaoConsumesTheStagedParametersInOrder) {
     stageSession(QStringLiteral("*BDE*USER NAME"), 2, QStringLiteral("VAREK"));
     stageSession(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("3"));
     stageSession(QStringLiteral("OTHER"), 0, QStringLiteral("kept"));
-    EXPECT_EQ(frame::LeParametrosSessao(), QStringLiteral("LANGUAGE=3\nUSER NAME=VAREK\n"));
-    EXPECT_EQ(frame::LeParametrosSessao(), QString());
-    EXPECT_EQ(frame::RetornaCampo(QStringLiteral("varek.varek_session"), QStringLiteral("c_value"),
-                                  QStringLiteral("name"), {},
-                                  core::Variant(QStringLiteral("OTHER")))
+    EXPECT_EQ(session::LeParametrosSessao(), QStringLiteral("LANGUAGE=3\nUSER NAME=VAREK\n"));
+    EXPECT_EQ(session::LeParametrosSessao(), QString());
+    EXPECT_EQ(session::RetornaCampo(QStringLiteral("varek.varek_session"),
+                                    QStringLiteral("c_value"), QStringLiteral("name"), {},
+                                    core::Variant(QStringLiteral("OTHER")))
                   .toString(),
               QStringLiteral("kept"));
 }
 
 TEST_P(Routines, EmpresaAtualIsAnInteger) {
     module_.SetEmpresa(3);
-    const core::Variant company = frame::EmpresaAtual();
+    const core::Variant company = session::EmpresaAtual();
     EXPECT_EQ(company.type(), core::VarType::Integer);
     EXPECT_EQ(company.toInt(), 3);
 }

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace frametest {
+namespace sessiontest {
 
 class ScopedEnv {
 public:
@@ -31,4 +31,4 @@ private:
     bool wasSet_ = false;
 };
 
-} // namespace frametest
+} // namespace sessiontest
