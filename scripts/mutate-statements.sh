@@ -186,7 +186,7 @@ fi
 
 if [[ -z "${PGHOST:-}" && -z "${PGPORT:-}" ]]; then
   command -v pg_virtualenv >/dev/null || die "pg_virtualenv not found (package postgresql-common)"
-  exec pg_virtualenv "$self" "${arguments[@]}"
+  exec pg_virtualenv -t "$self" "${arguments[@]}"
 fi
 
 
