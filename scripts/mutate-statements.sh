@@ -207,6 +207,7 @@ caught=0 explained=0 survived=0
 for i in "${chosen[@]}"; do
   file="$sqldir/${files[i]}"
   printf '%-32s ' "${ids[i]}"
+  started=$SECONDS
   mutated="$file"
   apply "$file" "${froms[i]}" "${tos[i]}"
   echo "=== ${ids[i]}" >>"$log"
@@ -216,6 +217,7 @@ for i in "${chosen[@]}"; do
   fi
   result=$(run_tests)
   restore
+  printf '%4ds  ' $((SECONDS - started))
   if [[ -n "$result" ]]; then
     caught=$((caught + 1))
     echo "caught by $result"
