@@ -11,8 +11,8 @@
 #   -t TABLE   the table of faults (default scripts/statement-mutations.txt)
 #   -o IDS     only these faults
 #   -c         only check that every fault of the table still applies to the statements
-# Runs itself under pg_virtualenv (one throwaway server for the whole run) unless PGHOST or
-# PGPORT name a server already. Exits 0 when every fault is caught or explained as one that
+# Runs itself under pg_virtualenv (one throwaway server for the whole run, on a free port)
+# unless PGHOST names a server already. Exits 0 when every fault is caught or explained as one that
 # cannot change what the report prints, 1 when one survived, 2 on a usage or setup error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -121,9 +121,10 @@ trap 'echo "mutate-statements: interrupted; the statements are restored" >&2; ex
 
 # --- building and testing -------------------------------------------------------------------
 log="$build/mutate-statements.log"
+# build_targets TARGET...
 build_targets() {
   CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 \
-    cmake --build "$build" -j 2 --target "${targets[@]}" >>"$log" 2>&1
+    cmake --build "$build" -j 2 --target "$@" >>"$log" 2>&1
 }
 
 # The environment ctest gives the test programs (sanitizer options, offscreen Qt, folders).
@@ -138,12 +139,19 @@ read_test_env() {
   IFS=';' read -r -a test_env <<<"$list"
 }
 
-# run_tests: prints the first failed test ("program: test"), nothing when all pass.
+# run_tests: sets `result` to the first failed test ("program: test"), empty when all pass.
+# Builds each program before its first stage, so that a fault caught by the first program
+# does not wait for the others to link.
 run_tests() {
-  local stage program filter output status
+  local stage program filter output status built=" "
+  result=""
   for stage in "${stages[@]}"; do
     program=${stage%% *}
     filter=${stage#* }
+    if [[ "$built" != *" $program "* ]]; then
+      build_targets "$program" || die "the build of $program failed; see $log"
+      built+="$program "
+    fi
     status=0
     output=$(env "${test_env[@]}" VAREK_REQUIRE_POSTGRES=1 timeout 900 \
       "$build/bin/$program" --gtest_fail_fast --gtest_brief=1 "--gtest_filter=$filter" 2>&1) ||
@@ -152,7 +160,7 @@ run_tests() {
     if ((status != 0)); then
       local failed
       failed=$(sed -n 's/^\[  FAILED  \] \([^ ,]*\).*/\1/p' <<<"$output" | head -n 1)
-      echo "$program: ${failed:-exit status $status}"
+      result="$program: ${failed:-exit status $status}"
       return
     fi
   done
@@ -184,9 +192,14 @@ if ((check_only)); then
   exit 0
 fi
 
-if [[ -z "${PGHOST:-}" && -z "${PGPORT:-}" ]]; then
+if [[ -z "${PGHOST:-}" ]]; then
   command -v pg_virtualenv >/dev/null || die "pg_virtualenv not found (package postgresql-common)"
-  exec pg_virtualenv -t "$self" "${arguments[@]}"
+  # A port of its own: pg_virtualenv's first free one from 5432 races with other runs.
+  port=$((20000 + RANDOM % 10000))
+  while ss -Htln "sport = :$port" | grep -q .; do
+    port=$((20000 + RANDOM % 10000))
+  done
+  PGPORT=$port exec pg_virtualenv -t "$self" "${arguments[@]}"
 fi
 
 
@@ -197,11 +210,11 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 fi
 : >"$log"
 echo "building ${targets[*]} in $build (log: $log)"
-build_targets || die "the build failed; see $log"
+build_targets "${targets[@]}" || die "the build failed; see $log"
 read_test_env
 echo "running the tests on the statements as they are"
-baseline=$(run_tests)
-[[ -z "$baseline" ]] || die "a test fails without any fault: $baseline; see $log"
+run_tests
+[[ -z "$result" ]] || die "a test fails without any fault: $result; see $log"
 
 caught=0 explained=0 survived=0
 for i in "${chosen[@]}"; do
@@ -211,11 +224,7 @@ for i in "${chosen[@]}"; do
   mutated="$file"
   apply "$file" "${froms[i]}" "${tos[i]}"
   echo "=== ${ids[i]}" >>"$log"
-  if ! build_targets; then
-    restore
-    die "${ids[i]}: the build failed; see $log"
-  fi
-  result=$(run_tests)
+  run_tests
   restore
   printf '%4ds  ' $((SECONDS - started))
   if [[ -n "$result" ]]; then
@@ -231,6 +240,6 @@ for i in "${chosen[@]}"; do
 done
 
 echo "rebuilding with the statements as they are"
-build_targets || die "the final build failed; see $log"
+build_targets "${targets[@]}" || die "the final build failed; see $log"
 echo "${#chosen[@]} faults: $caught caught, $explained survived as explained, $survived survived"
 ((survived == 0))

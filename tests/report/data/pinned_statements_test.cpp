@@ -10,7 +10,9 @@
 #include "report_fixture.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace report::test {
 namespace {
@@ -38,9 +40,11 @@ QString note(int key, int number, int company, int category, int d, const QStrin
 //  42 livestock F, company 2, category 6: its only line credits 0,04 on base 0, listed
 //     because 0,04 rounded to cents is not zero
 //  43 livestock E, company 1, category 1 (returns printed): the same
-//  44 livestock F, company 1, category 6: IRRF 1,27 and INSS 0,73 to the cent
+//  44 livestock F, company 1, category 6: IRRF 1,27 and INSS 0,73 to the cent; created at
+//     09:45
 //  45 livestock E: base plus tax negative (-100 - 12), listed
 //  46 livestock F rectified: total 0, no CFOP, its IRRF counts 0
+//  49 livestock F cancelled: the same
 //  47 material rectified with two CFOPs: both rows take the larger CFOP of its lines and
 //     merge; its IRRF counts 0
 void addPinnedNotes(ReportDatabase& base) {
@@ -52,6 +56,7 @@ void addPinnedNotes(ReportDatabase& base) {
                    note(44, 4500, 1, 6, 22, QStringLiteral("500")),
                    note(45, 4600, 2, 1, 22, QStringLiteral("-100")),
                    note(46, 4700, 2, 1, 22, QStringLiteral("300")),
+                   note(49, 4750, 2, 1, 22, QStringLiteral("400")),
                    note(47, 4900, 1, 1, 23, QStringLiteral("200"))},
                   {QStringLiteral("(4001, 40, 1102, 1, 1, 1000, 12, 120)"),
                    QStringLiteral("(4002, 40, 1102, 1, 4, 50, 7, 3.5)"),
@@ -68,13 +73,18 @@ void addPinnedNotes(ReportDatabase& base) {
                    QStringLiteral("(4501, 45, 2101, 1, 1, -100, 12, -12)"),
                    QStringLiteral("(4601, 46, 1101, 1, 1, 300, 12, 36)"),
                    QStringLiteral("(4602, 46, 1101, 5, 1, 300, 1.5, 4.5)"),
+                   QStringLiteral("(4901, 49, 1101, 1, 1, 400, 12, 48)"),
+                   QStringLiteral("(4902, 49, 1101, 5, 1, 400, 1.5, 6)"),
                    QStringLiteral("(4701, 47, 1102, 1, 1, 100, 12, 12)"),
                    QStringLiteral("(4702, 47, 2102, 1, 1, 100, 12, 12)"),
                    QStringLiteral("(4703, 47, 2102, 5, 1, 100, 1.5, 1.5)")});
     base.exec(QStringLiteral(R"(
-UPDATE "VAREK_MAT.NOTA_ENTRADA" SET ORIGEM = 'F' WHERE SEQUENCIAL_NOTA_ENTRADA IN (42, 44, 46);
+UPDATE "VAREK_MAT.NOTA_ENTRADA" SET ORIGEM = 'F' WHERE SEQUENCIAL_NOTA_ENTRADA IN (42, 44, 46, 49);
 UPDATE "VAREK_MAT.NOTA_ENTRADA" SET ORIGEM = 'E' WHERE SEQUENCIAL_NOTA_ENTRADA IN (43, 45);
-UPDATE "VAREK_MAT.NOTA_ENTRADA" SET SITUACAO = 'R' WHERE SEQUENCIAL_NOTA_ENTRADA IN (46, 47);)"));
+UPDATE "VAREK_MAT.NOTA_ENTRADA" SET SITUACAO = 'R' WHERE SEQUENCIAL_NOTA_ENTRADA IN (46, 47);
+UPDATE "VAREK_MAT.NOTA_ENTRADA" SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_ENTRADA = 49;
+UPDATE "VAREK_MAT.NOTA_ENTRADA" SET DATA_CRIACAO = '2026-01-22 09:45:00'
+ WHERE SEQUENCIAL_NOTA_ENTRADA = 44;)"));
 }
 
 // The detail columns checked below, in the layout's order.
@@ -118,6 +128,18 @@ QStringList printedRows(const std::vector<reports::Page>& pages, const QStringLi
     return rows;
 }
 
+QStringList summaryRows(const FilterValues& filters) {
+    db::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setSql(resumoGeralSql());
+    bindFilterParams(query, filters);
+    query.open();
+    return ReportDatabase::rows(
+        query, {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("VALOR_TOTAL"),
+                QStringLiteral("TRIBUTADAS"), QStringLiteral("ICMS"), QStringLiteral("ISENTAS"),
+                QStringLiteral("OUTRAS"), QStringLiteral("IPI"), QStringLiteral("DIFERENCA")});
+}
+
 class PinnedStatements : public PrintedReport {
 protected:
     void SetUp() override {
@@ -135,14 +157,7 @@ protected:
         return ReportDatabase::rows(query, QStringList{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")} +
                                                kFields);
     }
-    QStringList resumoGeral() {
-        db::Query query;
-        base.open(query, resumoGeralSql(), filters);
-        return ReportDatabase::rows(
-            query, {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("VALOR_TOTAL"),
-                    QStringLiteral("TRIBUTADAS"), QStringLiteral("ICMS"), QStringLiteral("ISENTAS"),
-                    QStringLiteral("OUTRAS"), QStringLiteral("IPI"), QStringLiteral("DIFERENCA")});
-    }
+    QStringList resumoGeral() { return summaryRows(filters); }
     QStringList resumoCfop(double key, const QString& cfop) {
         db::Query query;
         query.setDatabaseName(QStringLiteral("Data_Base"));
@@ -180,9 +195,10 @@ TEST_P(PinnedStatements, RowsInTheirOrderToTheCent) {
                      "44|4500|1101|500|500|60|0|0|0|1,27|0,73",
                      // A negative base plus tax is not zero.
                      "45|4600|2101|-100|-100|-12|0|0|0|~|0",
-                     // Rectified: total and retained tax 0; the livestock one without
-                     // CFOP, the material one with the larger CFOP of its lines.
-                     "46|4700|~|0|300|36|0|0|0|0|0", "47|4900|2102|0|100|12|0|0|0|0|0"}));
+                     // Rectified or cancelled: total and retained tax 0; the livestock
+                     // ones without CFOP, the material one with the larger CFOP of its lines.
+                     "46|4700|~|0|300|36|0|0|0|0|0", "49|4750|~|0|400|48|0|0|0|0|0",
+                     "47|4900|2102|0|100|12|0|0|0|0|0"}));
 }
 
 TEST_P(PinnedStatements, PrintedRowsInTheirOrderToTheCent) {
@@ -194,12 +210,12 @@ TEST_P(PinnedStatements, PrintedRowsInTheirOrderToTheCent) {
                      "4200|2102|1.000,00||||100,00|10,00||", "4300|1101|10,00||0,04|||||",
                      "4400|1101|10,00||0,04|||||", "4500|1101|500,00|500,00|60,00||||1,27|0,73",
                      "4600|2101|-100,00|-100,00|-12,00|||||", "4700||0,00|300,00|36,00|||||",
-                     "4900|2102|0,00|100,00|12,00|||||"}));
+                     "4750||0,00|400,00|48,00|||||", "4900|2102|0,00|100,00|12,00|||||"}));
     // Each note counted once: 200 + 1000 + 10 + 10 + 500 - 100 + 0 + 0.
     EXPECT_EQ(texts(pages, QStringLiteral("ppLabel14")), QStringList{"1.620,00"});
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc10")), QStringList{"1,27"});
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc13")), QStringList{"0,73"});
-    EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc2")), QStringList{"240,08"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc2")), QStringList{"288,08"});
 }
 
 TEST_P(PinnedStatements, RateLinesSumTheLinesOfOneRate) {
@@ -240,7 +256,70 @@ TEST_P(PinnedStatements, SummaryByCfopTakesEveryCategoryWhenTheBooksAreOff) {
               QStringLiteral("1102|1.360,00|1.280,00|153,60|0,00|80,00|0,00"));
 }
 
+TEST_P(PinnedStatements, CreationDateTakesTheWholeDay) {
+    filters.filtrarDataCriacao = true;
+    filters.dataCriacao = core::DateTime::fromDate(2026, 1, 22);
+    // Note 44 was created at 09:45.
+    EXPECT_EQ(relatorio(),
+              (QStringList{"42|4300|1101|10|0|0,04|0|0|0|~|0", "43|4400|1101|10|0|0,04|0|0|0|~|0",
+                           "44|4500|1101|500|500|60|0|0|0|1,27|0,73",
+                           "45|4600|2101|-100|-100|-12|0|0|0|~|0", "46|4700|~|0|300|36|0|0|0|0|0",
+                           "49|4750|~|0|400|48|0|0|0|0|0"}));
+    EXPECT_EQ(resumoGeral(),
+              (QStringList{"1101|500|500|60,08|0|0|0|0", "2101|-100|-100|-12|0|0|0|0"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PinnedStatements, testpg::backends(), testpg::backendName);
+
+struct SummaryCase {
+    const char* name;
+    std::function<void(FilterValues&)> set;
+    QStringList rows;
+};
+
+void PrintTo(const SummaryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The summary by CFOP over the base fixture's January, under each filter of the window.
+class SummaryFilters : public testing::TestWithParam<std::tuple<testpg::Backend, SummaryCase>> {
+protected:
+    void SetUp() override { base.skipWithoutServer(); }
+
+    ReportDatabase base{std::get<0>(GetParam())};
+};
+
+TEST_P(SummaryFilters, SelectNotes) {
+    const SummaryCase& c = std::get<1>(GetParam());
+    FilterValues values = ReportDatabase::january();
+    c.set(values);
+    EXPECT_EQ(summaryRows(values), c.rows);
+}
+
+const QStringList kNote11{"1102|130|100|12|0|30|0|30"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SummaryFilters,
+    testing::Combine(
+        testpg::backends(),
+        testing::Values(
+            // Note 7 (note 3, rectified, is left out).
+            SummaryCase{
+                "company2", [](FilterValues& v) { v.codigoEmpresa = 2; }, {"2101|0|0|50|0|0|0|0"}},
+            SummaryCase{"customerCode",
+                        [](FilterValues& v) { v.codigoFornecedor = 20; },
+                        {"1202|500|500|60|0|0|0|0"}},
+            SummaryCase{"grantedCategory", [](FilterValues& v) { v.categoriaEntrada = 3; },
+                        kNote11},
+            SummaryCase{"noteNumber", [](FilterValues& v) { v.notaEntrada = 1100; }, kNote11},
+            // Note 1, created at 10:30 on the 4th.
+            SummaryCase{"creationDate",
+                        [](FilterValues& v) { v.filtrarDataCriacao = true; },
+                        {"1102|940|900|86|0|0|40|0", "5102|200|0|0|200|0|0|0"}})),
+    [](const testing::TestParamInfo<std::tuple<testpg::Backend, SummaryCase>>& info) {
+        return std::string(std::get<1>(info.param).name) +
+               (std::get<0>(info.param) == testpg::Backend::Sqlite ? "_Sqlite" : "_PostgreSql");
+    });
 
 } // namespace
 } // namespace report::test
