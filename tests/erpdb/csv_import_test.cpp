@@ -145,17 +145,17 @@ TEST_F(CsvImport, NumbersTakeTheColumnsPrecisionAndScale) {
               QVariant(QStringLiteral("0=integer 2=integer 7=integer")));
     erp.exec(QStringLiteral("DELETE FROM \"VAREK_FIN.CLIENTE\""));
     EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
-                          "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n1102.15,A,E\n-5102.05,B,S\n"
-                          "99999.94,C,E\n"),
+                          "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n1102.00015,A,E\n"
+                          "-5102.00005,B,S\n99999.99994,C,E\n"),
               QString());
     EXPECT_EQ(
         scalar(erp.admin(),
                QStringLiteral("SELECT GROUP_CONCAT(CODIGO_NATUREZA_OPERACAO, ' ') FROM (SELECT "
                               "CODIGO_NATUREZA_OPERACAO FROM \"VAREK_MAT.NATUREZA_OPERACAO\" "
                               "ORDER BY 1)")),
-        QVariant(QStringLiteral("-5102.1 1102.2 99999.9")));
+        QVariant(QStringLiteral("-5102.0001 1102.0002 99999.9999")));
     EXPECT_TRUE(importError(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
-                            "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n99999.95,D,E\n")
+                            "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n99999.99995,D,E\n")
                     .endsWith(QStringLiteral("ORA-01438: value larger than specified precision "
                                              "allowed for this column")));
     erp.addFailingPostingNote();
