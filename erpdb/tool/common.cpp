@@ -19,7 +19,11 @@ void requireErpDatabaseFile(const QString& path) {
         throw core::Error(
             QStringLiteral("%1 does not exist (create it with: erpdb create %1).").arg(path));
     if (!isErpDatabaseFile(path))
-        throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(path));
+        throw core::Error(isCutShortDatabaseFile(path)
+                              ? QStringLiteral("%1 is damaged: it is shorter than its header says "
+                                               "(cut short). Restore it from a backup.")
+                                    .arg(path)
+                              : QStringLiteral("%1 is not an ERP database.").arg(path));
     warnIfShared(path);
 }
 

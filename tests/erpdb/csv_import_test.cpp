@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"ABERTO\n2,B\n",
                 "dados.csv, line 2, column 2 (RAZAO_SOCIAL): a quoted field is not closed"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\"B\n",
-                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): error parsing data while strict "
-                "checking enabled"},
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): a stray quote: expected a comma or "
+                "the end of the line after a quoted field, and \"\" for a quote inside one"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,"
                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n",
                 "dados.csv, line 2, column 2 (RAZAO_SOCIAL): value too long (76 characters, at "
@@ -118,8 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2\n",
                 "dados.csv, line 3: expected 2 fields, found 1"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\"B\n",
-                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): error parsing data while strict "
-                "checking enabled"},
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): a stray quote: expected a comma or "
+                "the end of the line after a quoted field, and \"\" for a quote inside one"},
+        // A long wrong value is shown cut, with its length.
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n"
+                "1234567890123456789012345678901234567890123456789x,A\n",
+                "dados.csv, line 2, column 1 (CODIGO_CLIENTE): "
+                "'1234567890123456789012345678901234567890…' (50 characters) is not a valid "
+                "number"},
+        // Characters are counted as the server and Oracle count them, not in UTF-16 units.
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,"
+                "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n",
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): value too long (61 characters, at "
+                "most 60)"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2,JOS\xC9\n",
                 "dados.csv, line 3, column 2 (RAZAO_SOCIAL): the value is not UTF-8 text"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\nB\xFF\xFE\"\n",
@@ -131,6 +144,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "dados.csv, line 2, column 1 (CODIGO_CLIENTE): ORA-01438: value larger than "
                 "specified precision allowed for this column"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A name of 60 characters fits however many UTF-16 units they take; a date needs its four-digit
+// year (Oracle's YYYY would read 26 as the year 26).
+TEST_F(CsvImport, CountsCharactersAndWantsFourDigitYears) {
+    QByteArray smiles;
+    for (int i = 0; i < 60; ++i)
+        smiles += "\xF0\x9F\x98\x80";
+    EXPECT_EQ(importError(QStringLiteral("VAREK_FIN.CLIENTE"),
+                          "CODIGO_CLIENTE,RAZAO_SOCIAL\n1," + smiles + "\n"),
+              QString());
+    EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"),
+                          "SEQUENCIAL_NOTA_ENTRADA,DATA_CRIACAO\n1,10/01/26\n")
+                  .toStdString(),
+              "dados.csv, line 2, column 2 (DATA_CRIACAO): '10/01/26' is not a valid date "
+              "(dd/mm/yyyy, the year in four digits)");
+    EXPECT_EQ(count("VAREK_MAT.NOTA_ENTRADA"), QVariant(qint64(0)));
+}
 
 // Oracle rounds to the column's scale, half away from zero, and refuses integer digits beyond
 // precision - scale.
