@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <csv.h>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -163,6 +164,8 @@ public:
     }
 
     const std::optional<ImportError>& error() const { return error_; }
+    /// A failure of the database itself, which stopped the import at no fault of the file.
+    const std::exception_ptr& fault() const { return fault_; }
 
     /// The place of a row the backend refused (line 0 when it cannot tell which row).
     ImportError placeOf(const RowError& e) const {
@@ -194,6 +197,9 @@ private:
                 importer->row();
             } catch (const ImportError& e) {
                 importer->error_ = e;
+            } catch (const WriteFault&) {
+                importer->fault_ = std::current_exception();
+                importer->error_ = ImportError{importer->rowLine_, 0, QString()};
             } catch (const std::exception& e) {
                 importer->error_ = ImportError{importer->rowLine_, 0, core::messageOf(e)};
             }
@@ -267,6 +273,7 @@ private:
     std::vector<QByteArray> fields_;
     std::vector<int> fieldLines_;
     std::optional<ImportError> error_;
+    std::exception_ptr fault_;
     int line_ = 1;
     int fieldLine_ = 1;
     int rowLine_ = 1;
@@ -296,6 +303,8 @@ int importThrough(TableWriter& writer, const QString& table, const QByteArray& c
     writer.begin();
     Importer importer(writer, upper);
     importer.parse(csv);
+    if (importer.fault())
+        std::rethrow_exception(importer.fault());
     if (const auto& e = importer.error())
         throw core::Error(describe(sourceName, *e, importer.headerNames()));
     try {

@@ -1,14 +1,18 @@
 // What erpdb refuses, and that a refusal changes nothing: a statement that would change the
 // schema (on both backends), a write into a write-protected file (any command, root
-// included), and Oracle's codes for the two sides of a foreign key.
+// included), Oracle's codes for the two sides of a foreign key, and the database's own faults
+// during an import, which are not blamed on a line of the file.
 #include "erpdb_program.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace erpdb::test {
 namespace {
@@ -178,6 +182,57 @@ TEST(WriteProtectedDatabase, NoCommandWritesIt) {
         ASSERT_TRUE(QFile::setPermissions(folder, folderMode));
         ASSERT_TRUE(QFile::setPermissions(db, writable));
     }
+}
+
+} // namespace
+} // namespace erpdb::test
+
+namespace erpdb::test {
+namespace {
+
+// The database's own failures name the database, not a line of the CSV that is not at fault:
+// a lock another program holds, and a disk that fills up (file size limit) during the import.
+TEST(ImportDatabaseFaults, NameTheDatabaseNotALineOfTheFile) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("erp.db"));
+    ASSERT_EQ(runErpdb({QStringLiteral("create"), db}).exitCode, 0);
+    QByteArray rows = "CODIGO_FORNECEDOR,RAZAO_SOCIAL\n";
+    for (int i = 1; i <= 40000; ++i)
+        rows += QByteArray::number(i) + ",FORNECEDOR " + QByteArray(40, 'X') + "\n";
+    const QString csv = writeFile(dir, QStringLiteral("fornecedor.csv"), rows);
+    const QStringList import = {QStringLiteral("import"), db,
+                                QStringLiteral("VAREK_MAT.FORNECEDOR"), csv};
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const ProgramResult locked = runErpdb(import);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_TRUE(locked.err.contains(QStringLiteral("database is locked: another program is "
+                                                   "writing to ")) &&
+                locked.err.contains(db))
+        << locked.err.toStdString();
+
+    QProcess limited;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VAREK_ROLE_PASSWORD"), QString::fromLatin1(kProgramRolePassword));
+    limited.setProcessEnvironment(env);
+    limited.start(QStringLiteral("bash"),
+                  QStringList{QStringLiteral("-c"),
+                              QStringLiteral("trap '' XFSZ; ulimit -f 600; exec \"$0\" \"$@\""),
+                              QCoreApplication::applicationDirPath() + QStringLiteral("/erpdb")} +
+                      import);
+    ASSERT_TRUE(limited.waitForFinished(120000));
+    const QString full = QString::fromLocal8Bit(limited.readAllStandardError());
+    EXPECT_EQ(limited.exitCode(), 1) << full.toStdString();
+    EXPECT_FALSE(full.contains(QStringLiteral(", line "))) << full.toStdString();
+    EXPECT_EQ(
+        runErpdb({QStringLiteral("sql"), db, QStringLiteral("--csv"), QStringLiteral("--no-header"),
+                  QStringLiteral("SELECT COUNT(*) FROM VAREK_MAT.FORNECEDOR")})
+            .out.toStdString(),
+        "0\n");
 }
 
 } // namespace
