@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,9 @@
 #include <QPlainTextEdit>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <link.h>
 #include <optional>
 #include <sys/stat.h>
 
@@ -99,8 +102,8 @@ public:
         file_.setFileTemplate(QFileInfo(target_).dir().filePath(
             QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target_).fileName())));
         if (!file_.open())
-            throw core::Error(
-                QStringLiteral("Cannot write \"%1\": %2").arg(target, file_.errorString()));
+            throw core::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                  .arg(target, core::fileErrorText(errno)));
         file_.close();
         qputenv(reports::printerPdfSetting, QFile::encodeName(file_.fileName()));
     }
@@ -126,7 +129,8 @@ public:
         // rename(2) replaces the target in one step.
         if (std::rename(QFile::encodeName(file_.fileName()).constData(),
                         QFile::encodeName(target_).constData()) != 0)
-            throw core::Error(QStringLiteral("Cannot write \"%1\"").arg(target_));
+            throw core::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                  .arg(target_, core::fileErrorText(errno)));
         file_.setAutoRemove(false);
     }
 
@@ -142,9 +146,40 @@ std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path) {
     return std::pair{info.st_dev, info.st_ino};
 }
 
+// A path with its folder resolved (links, "..", "."), so that two spellings of one name
+// compare equal even when no file has that name yet.
+QString placeOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? QDir::cleanPath(info.absolutePath()) : folder) + QLatin1Char('/') +
+           info.fileName();
+}
+
+int addLoadedObject(dl_phdr_info* info, size_t, void* data) {
+    if (info->dlpi_name && info->dlpi_name[0] != '\0')
+        static_cast<QStringList*>(data)->append(QFile::decodeName(info->dlpi_name));
+    return 0;
+}
+
+// The program and every library loaded into it.
+QStringList programFiles() {
+    QStringList files{QCoreApplication::applicationFilePath()};
+    dl_iterate_phdr(addLoadedObject, &files);
+    return files;
+}
+
 } // namespace
 
 void checkPdfTarget(const QString& target, const QStringList& kept) {
+    // By name first: the database's journal files come and go with it, so they are refused
+    // whether they exist now or not.
+    const QString place = placeOf(target);
+    for (const QString& file : kept) {
+        if (place == placeOf(file))
+            throw core::Error(QStringLiteral("--pdf %1 is the same file as %2; name another "
+                                             "file.")
+                                  .arg(target, file));
+    }
     const QFileInfo info(target);
     if (!info.exists())
         return;
@@ -152,7 +187,7 @@ void checkPdfTarget(const QString& target, const QStringList& kept) {
         throw core::Error(
             QStringLiteral("--pdf %1 is not a regular file; name a PDF file.").arg(target));
     const auto identity = fileIdentity(target);
-    for (const QString& file : kept) {
+    for (const QString& file : kept + programFiles()) {
         if (identity && identity == fileIdentity(file))
             throw core::Error(QStringLiteral("--pdf %1 is the same file as %2; name another "
                                              "file.")

@@ -15,10 +15,12 @@ struct BatchOutcome {
     QStringList refusals;
 };
 
-/// Refuses (core::Error) a --pdf target that the PDF must not replace: an existing path that is
-/// not a regular file (a device, a folder), a write-protected file, or one of the files in
-/// `kept` (the database, the plug-in). Files are compared by device and inode, so a link or
-/// another spelling of the path does not hide them.
+/// Refuses (core::Error) a --pdf target that the PDF must not replace: one of the names in
+/// `kept` (the database, the files it keeps beside it, the plug-in), whether a file of that
+/// name exists now or not; an existing path that is not a regular file (a device, a folder), a
+/// write-protected file, or one of the files in `kept`, the program or a library loaded into
+/// it. Names are compared with their folders resolved and files by device and inode, so a link
+/// or another spelling of the path does not hide them.
 void checkPdfTarget(const QString& target, const QStringList& kept);
 
 /// Opens the report window non-modally (after DBSync), finds its controls by object name,

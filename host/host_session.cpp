@@ -23,7 +23,11 @@ void checkDatabaseFile(const QString& path) {
     if (!QFileInfo::exists(path))
         throw core::Error(QStringLiteral("The database %1 does not exist.").arg(path));
     if (!erpdb::isErpDatabaseFile(path))
-        throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(path));
+        throw core::Error(erpdb::isCutShortDatabaseFile(path)
+                              ? QStringLiteral("%1 is damaged: it is shorter than its header says "
+                                               "(cut short). Restore it from a backup.")
+                                    .arg(path)
+                              : QStringLiteral("%1 is not an ERP database.").arg(path));
     const QString shared = erpdb::sharedFileWarning(path);
     if (!shared.isEmpty())
         std::fprintf(stderr, "erp-host: %s\n", qPrintable(shared));

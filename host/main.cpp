@@ -12,6 +12,7 @@
 #include "session_settings.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 
@@ -38,11 +39,17 @@ bool noPersonCanAnswer(int argc, char** argv) {
     return !hasDisplay() || platform.startsWith("offscreen") || platform.startsWith("minimal");
 }
 
-// The files a PDF must never replace: the database with its journal files, and the plug-in.
+// The files a PDF must never replace: the database with its journal files (named after the
+// path given and after the file a link leads to), and the plug-in.
 QStringList keptFiles(const QString& database, const QString& plugin) {
     QStringList kept{database, plugin};
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        kept << database + QLatin1String(suffix);
+    QStringList names{database};
+    const QString resolved = QFileInfo(database).canonicalFilePath();
+    if (!resolved.isEmpty())
+        names << resolved;
+    for (const QString& name : names)
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            kept << name + QLatin1String(suffix);
     return kept;
 }
 

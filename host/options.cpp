@@ -3,6 +3,7 @@
 #include "version/version.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <variant>
@@ -84,10 +85,17 @@ std::variant<BatchRequest, QString> batchRequest(const QCommandLineParser& parse
         return QStringLiteral("The batch mode needs --pdf, --from and --to.");
     // The window checks that a date exists; this only keeps other notations out of its box.
     static const QRegularExpression dateShape(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
-    for (const QCommandLineOption* option : {&o.from, &o.to, &o.created})
-        if (parser.isSet(*option) && !dateShape.match(parser.value(*option)).hasMatch())
+    for (const QCommandLineOption* option : {&o.from, &o.to, &o.created}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString value = parser.value(*option);
+        if (!dateShape.match(value).hasMatch())
             return QStringLiteral("--%1 takes a date as dd/mm/yyyy, not '%2'.")
-                .arg(option->names().first(), parser.value(*option));
+                .arg(option->names().first(), value);
+        if (!QDate::fromString(value, QStringLiteral("dd/MM/yyyy")).isValid())
+            return QStringLiteral("--%1: %2 is not a day of the calendar (dd/mm/yyyy).")
+                .arg(option->names().first(), value);
+    }
     const std::pair<const QCommandLineOption*, qint64*> codes[] = {
         {&o.supplier, &batch.supplier}, {&o.category, &batch.category}, {&o.note, &batch.note}};
     for (const auto& [option, target] : codes) {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <csv.h>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,33 @@ std::vector<Column> tableColumns(TableWriter& writer, const QString& table) {
     return columns;
 }
 
+// A value as an error message shows it: a long one cut, with its length, so that a wrong
+// column of megabytes does not flood the terminal.
+QString shown(const QString& text) {
+    constexpr qsizetype kShown = 40;
+    if (text.size() <= kShown)
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    return QStringLiteral("'%1…' (%2 characters)").arg(text.left(kShown)).arg(text.size());
+}
+
+// A day/month date whose year has fewer than four digits: Oracle's YYYY would read 26 as the
+// year 26, which nobody means in an import.
+bool shortYear(const QString& text) {
+    static const QRegularExpression date(QStringLiteral(R"(^\s*\d{1,2}/\d{1,2}/(\d+)\b)"));
+    const auto m = date.match(text);
+    return m.hasMatch() && m.capturedLength(1) < 4;
+}
+
+// Oracle and the server count a text's characters, not its UTF-16 units.
+qsizetype characters(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return count;
+}
+
 // The value to bind for a field, by the column's declared type. Empty text is NULL.
 QVariant convert(const Column& column, const QByteArray& raw) {
     // Other encodings are refused rather than stored with replacement characters.
@@ -61,10 +89,13 @@ QVariant convert(const Column& column, const QByteArray& raw) {
     if (text.isEmpty())
         return {};
     if (column.type.startsWith(QLatin1String("DATE"))) {
-        const auto iso = nls::toIsoDate(text, QStringLiteral("DD/MM/YYYY HH24:MI:SS"));
+        const auto iso = shortYear(text)
+                             ? std::nullopt
+                             : nls::toIsoDate(text, QStringLiteral("DD/MM/YYYY HH24:MI:SS"));
         if (!iso)
             throw core::ConversionError(
-                QStringLiteral("'%1' is not a valid date (dd/mm/yyyy)").arg(text));
+                QStringLiteral("%1 is not a valid date (dd/mm/yyyy, the year in four digits)")
+                    .arg(shown(text)));
         return *iso;
     }
     if (column.type.startsWith(QLatin1String("NUMBER")) ||
@@ -76,7 +107,8 @@ QVariant convert(const Column& column, const QByteArray& raw) {
             number = fitNumber(*number, *column.number);
         const auto value = number ? nls::numberValue(*number) : std::nullopt;
         if (!value)
-            throw core::ConversionError(QStringLiteral("'%1' is not a valid number").arg(text));
+            throw core::ConversionError(
+                QStringLiteral("%1 is not a valid number").arg(shown(text)));
         return *value;
     }
     if (column.type == QLatin1String("BLOB")) {
@@ -86,9 +118,9 @@ QVariant convert(const Column& column, const QByteArray& raw) {
             throw core::ConversionError(QStringLiteral("the value is not valid base64"));
         return *decoded;
     }
-    if (column.maxLength > 0 && text.size() > column.maxLength)
+    if (column.maxLength > 0 && characters(text) > column.maxLength)
         throw core::ConversionError(QStringLiteral("value too long (%1 characters, at most %2)")
-                                        .arg(text.size())
+                                        .arg(characters(text))
                                         .arg(column.maxLength));
     return text;
 }
@@ -119,7 +151,7 @@ public:
             }
             if (csv_parse(&parser, &byte, 1, onField, onRow, this) != 1 && !error_)
                 error_ = ImportError{line_, static_cast<int>(fields_.size()) + 1,
-                                     QString::fromUtf8(csv_strerror(csv_error(&parser)))};
+                                     parseError(csv_error(&parser))};
             if (byte == '\n' || (byte == '\r' && (i + 1 >= csv.size() || csv[i + 1] != '\n')))
                 ++line_;
         }
@@ -132,6 +164,8 @@ public:
     }
 
     const std::optional<ImportError>& error() const { return error_; }
+    /// A failure of the database itself, which stopped the import at no fault of the file.
+    const std::exception_ptr& fault() const { return fault_; }
 
     /// The place of a row the backend refused (line 0 when it cannot tell which row).
     ImportError placeOf(const RowError& e) const {
@@ -141,6 +175,13 @@ public:
     const QStringList& headerNames() const { return names_; }
 
 private:
+    static QString parseError(int code) {
+        if (code == CSV_EPARSE)
+            return QStringLiteral("a stray quote: expected a comma or the end of the line after "
+                                  "a quoted field, and \"\" for a quote inside one");
+        return QString::fromUtf8(csv_strerror(code));
+    }
+
     static void onField(void* data, size_t length, void* self) {
         auto* importer = static_cast<Importer*>(self);
         importer->fields_.emplace_back(static_cast<const char*>(data),
@@ -156,6 +197,9 @@ private:
                 importer->row();
             } catch (const ImportError& e) {
                 importer->error_ = e;
+            } catch (const WriteFault&) {
+                importer->fault_ = std::current_exception();
+                importer->error_ = ImportError{importer->rowLine_, 0, QString()};
             } catch (const std::exception& e) {
                 importer->error_ = ImportError{importer->rowLine_, 0, core::messageOf(e)};
             }
@@ -229,6 +273,7 @@ private:
     std::vector<QByteArray> fields_;
     std::vector<int> fieldLines_;
     std::optional<ImportError> error_;
+    std::exception_ptr fault_;
     int line_ = 1;
     int fieldLine_ = 1;
     int rowLine_ = 1;
@@ -258,6 +303,8 @@ int importThrough(TableWriter& writer, const QString& table, const QByteArray& c
     writer.begin();
     Importer importer(writer, upper);
     importer.parse(csv);
+    if (importer.fault())
+        std::rethrow_exception(importer.fault());
     if (const auto& e = importer.error())
         throw core::Error(describe(sourceName, *e, importer.headerNames()));
     try {

@@ -141,22 +141,38 @@ void createDatabase(const QString& path, const CreateOptions& options) {
     sqlite3_close(connection);
 }
 
-bool isErpDatabaseFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // SQLite takes an empty file for an empty database, and reads a file cut short until it
-    // reaches the missing pages: the header's page count (valid when its version field
-    // matches the change counter) says how long the file must be.
+namespace {
+
+// SQLite takes an empty file for an empty database, and reads a file cut short until it
+// reaches the missing pages: the header's page count (valid when its version field matches the
+// change counter) says how long the file must be.
+bool cutShort(QFile& file) {
     const QByteArray header = file.read(100);
     if (header.size() < 100)
-        return false;
+        return true;
     const auto word = [&header](int at) {
         return qFromBigEndian<quint32>(header.constData() + at);
     };
     const quint16 storedPageSize = qFromBigEndian<quint16>(header.constData() + 16);
     const qint64 pageSize = storedPageSize == 1 ? 65536 : storedPageSize;
-    if (word(92) == word(24) && file.size() < word(28) * pageSize)
+    return word(92) == word(24) && file.size() < word(28) * pageSize;
+}
+
+constexpr char kSqliteMagic[] = "SQLite format 3";
+
+} // namespace
+
+bool isCutShortDatabaseFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) ||
+        !file.peek(sizeof kSqliteMagic).startsWith(QByteArray(kSqliteMagic, sizeof kSqliteMagic)))
+        return false;
+    return cutShort(file);
+}
+
+bool isErpDatabaseFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || cutShort(file))
         return false;
     file.close();
 

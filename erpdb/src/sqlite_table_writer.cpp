@@ -70,7 +70,7 @@ public:
             places << QStringLiteral("?%1").arg(places.size() + 1);
         }
         targets_.push_back(
-            {table,
+            {table, columns,
              std::make_unique<sql::Statement>(c_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                       .arg(sql::quotedName(table),
                                                            quoted.join(QStringLiteral(", ")),
@@ -86,8 +86,11 @@ public:
         const int rc = sqlite3_step(t.insert->handle());
         if (rc != SQLITE_DONE) {
             const QString message = sql::errorText(c_);
+            const bool fault = sql::isDatabaseFault(c_);
             t.insert->reset();
-            throw RowError(message, t.table, t.rows);
+            if (fault)
+                throw WriteFault(message);
+            throw RowError(withMissingParent(message, t, values), t.table, t.rows);
         }
         t.insert->reset();
         ++t.rows;
@@ -103,9 +106,34 @@ public:
 private:
     struct Target {
         QString table;
+        QStringList columns;
         std::unique_ptr<sql::Statement> insert;
         qint64 rows;
     };
+
+    // SQLite names no key when a foreign key fails: the first column of the row whose value
+    // has no parent row, with the value and the parent table.
+    QString withMissingParent(const QString& message, const Target& t,
+                              const std::vector<QVariant>& values) {
+        if (!message.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+            return message;
+        sql::Statement keys(
+            c_, QStringLiteral("PRAGMA foreign_key_list(%1)").arg(sql::quotedName(t.table)));
+        while (keys.step()) {
+            const qsizetype at = t.columns.indexOf(keys.text(3).toUpper());
+            if (at < 0 || values[static_cast<std::size_t>(at)].isNull())
+                continue;
+            const QString parent = keys.text(2);
+            sql::Statement found(c_, QStringLiteral("SELECT 1 FROM %1 WHERE \"%2\" = ?1")
+                                         .arg(sql::quotedName(parent), keys.text(4).toUpper()));
+            found.bind(1, values[static_cast<std::size_t>(at)]);
+            if (!found.step())
+                return QStringLiteral("%1: %2 %3 has no row in %4")
+                    .arg(message, t.columns[at], values[static_cast<std::size_t>(at)].toString(),
+                         parent);
+        }
+        return message;
+    }
 
     sqlite3* c_;
     std::vector<Target> targets_;

@@ -10,10 +10,18 @@ namespace {
 
 // SQLite reports a full disk as "database or disk is full", or as an I/O error when the shared
 // memory file cannot grow; the user's words for both are the system's.
+// A lock held by another program is named with the file, so that the user knows which one
+// to look for.
 QString describe(sqlite3* connection, const QString& message) {
     if (sqlite3_extended_errcode(connection) == SQLITE_FULL ||
         sqlite3_system_errno(connection) == ENOSPC)
         return QStringLiteral("no space left on device");
+    if ((sqlite3_extended_errcode(connection) & 0xff) == SQLITE_BUSY) {
+        const char* file = sqlite3_db_filename(connection, "main");
+        return QStringLiteral("database is locked: another program is writing to %1; try again "
+                              "when it has finished")
+            .arg(QString::fromUtf8(file && *file ? file : "the database"));
+    }
     return message;
 }
 
@@ -21,6 +29,22 @@ QString describe(sqlite3* connection, const QString& message) {
 
 QString errorText(sqlite3* connection) {
     return describe(connection, QString::fromUtf8(sqlite3_errmsg(connection)));
+}
+
+bool isDatabaseFault(sqlite3* connection) {
+    switch (sqlite3_extended_errcode(connection) & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void fail(sqlite3* connection, const QString& context) {

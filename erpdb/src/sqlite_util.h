@@ -11,6 +11,10 @@ namespace erpdb::sql {
 
 /// The connection's last error in the user's words (a full disk says so as the system does).
 QString errorText(sqlite3* connection);
+
+/// Whether the connection's last error is the database's own (full disk, lock, I/O, a file
+/// that cannot be written) rather than one of a statement or a row.
+bool isDatabaseFault(sqlite3* connection);
 [[noreturn]] void fail(sqlite3* connection, const QString& context);
 
 /// Runs statements that return no rows.

@@ -37,6 +37,13 @@ private:
     qint64 row_;
 };
 
+/// A failure of the database itself rather than of a row (a full disk, a lock held too long,
+/// an I/O error): no row is to blame, so its place in the input is not named.
+class WriteFault : public core::Error {
+public:
+    using core::Error::Error;
+};
+
 class TableWriter {
 public:
     virtual ~TableWriter() = default;

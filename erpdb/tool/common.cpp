@@ -3,6 +3,7 @@
 #include "erpdb/erpdb.h"
 #include "erpdb/server.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_access.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -13,13 +14,26 @@
 
 namespace erpdb::tool {
 
-RawConnection openExisting(const QString& path) {
+void requireErpDatabaseFile(const QString& path) {
     if (!QFileInfo::exists(path))
         throw core::Error(
             QStringLiteral("%1 does not exist (create it with: erpdb create %1).").arg(path));
     if (!isErpDatabaseFile(path))
-        throw core::Error(QStringLiteral("%1 is not an ERP database.").arg(path));
+        throw core::Error(isCutShortDatabaseFile(path)
+                              ? QStringLiteral("%1 is damaged: it is shorter than its header says "
+                                               "(cut short). Restore it from a backup.")
+                                    .arg(path)
+                              : QStringLiteral("%1 is not an ERP database.").arg(path));
     warnIfShared(path);
+}
+
+RawConnection openExisting(const QString& path) {
+    requireErpDatabaseFile(path);
+    if (core::isWriteProtected(path) || core::isWriteProtected(QFileInfo(path).absolutePath()))
+        throw core::Error(QStringLiteral("%1: ORA-16000: database open for read-only access "
+                                         "(the file or its folder is write-protected; nothing "
+                                         "was written).")
+                              .arg(path));
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);

@@ -28,8 +28,14 @@ struct Closer {
 };
 using RawConnection = std::unique_ptr<sqlite3, Closer>;
 
-/// Opens an existing ERP database file for administration (foreign keys on), warning when
-/// others can read it. Raises core::Error when the file is missing or is not an ERP database.
+/// Raises core::Error when the file is missing or is not an ERP database; warns when others
+/// can read it.
+void requireErpDatabaseFile(const QString& path);
+
+/// Opens an existing ERP database file to change it (foreign keys on), after
+/// requireErpDatabaseFile. A file that is write-protected, or lies in a write-protected folder,
+/// is refused with ORA-16000 before anything is written, as erp-host and `erpdb sql` open it
+/// read-only: its mode decides, for root too.
 RawConnection openExisting(const QString& path);
 
 /// Refuses a server address that carries a password: command lines are visible to every user

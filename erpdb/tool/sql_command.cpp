@@ -279,7 +279,7 @@ int sqlCommand(const QStringList& args) {
     if (db::isServerName(path))
         refusePasswordInAddress(path);
     else
-        openExisting(path); // a clear error for a missing file or another kind of file
+        requireErpDatabaseFile(path); // a clear error for a missing file or another kind
 
     core::formatSettings() = core::FormatSettings::brazilian();
     installConnectionHook();

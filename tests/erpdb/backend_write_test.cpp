@@ -107,13 +107,13 @@ TEST_P(BackendWrite, ImportKeepsTextThatCopyReadsSpecially) {
 
 TEST_P(BackendWrite, ImportRoundsNumbersAndReadsDatesAlike) {
     ASSERT_EQ(erp->importError(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
-                               "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n1102.15,A,E\n"
-                               "-5102.05,B,S\n\"99999,94\",C,E\n"),
+                               "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n1102.00015,A,E\n"
+                               "-5102.00005,B,S\n\"99999,94\",C,E\n"),
               QString());
     EXPECT_EQ(erp->rows(QStringLiteral("select CODIGO_NATUREZA_OPERACAO, ATIVO from "
                                        "{VAREK_MAT.NATUREZA_OPERACAO} order by 1")),
-              (QStringList{QStringLiteral("-5102.1|1"), QStringLiteral("1102.2|1"),
-                           QStringLiteral("99999.9|1")}));
+              (QStringList{QStringLiteral("-5102.0001|1"), QStringLiteral("1102.0002|1"),
+                           QStringLiteral("99999.94|1")}));
     ASSERT_EQ(erp->importError(QStringLiteral("VAREK_FIS.EMPRESA"),
                                "CODIGO_EMPRESA,RAZAO_SOCIAL,LOGOTIPO\n1,A,Qk0=\n"),
               QString());

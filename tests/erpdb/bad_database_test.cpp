@@ -58,7 +58,8 @@ TEST(ErpdbBadDatabase, EveryCommandRefusesItByNameAndLeavesItAsItWas) {
             EXPECT_EQ(process.exitCode(), 1) << what << ": " << err.toStdString();
             const QString says = command[0] == QLatin1String("create")
                                      ? path + QStringLiteral(" already exists.")
-                                     : path + QStringLiteral(" is not an ERP database.");
+                                 : file.damaged ? path + QStringLiteral(" is damaged")
+                                                : path + QStringLiteral(" is not an ERP database.");
             EXPECT_TRUE(err.contains(says)) << what << ": " << err.toStdString();
             EXPECT_FALSE(err.contains(QLatin1String("Sanitizer"))) << what;
             EXPECT_EQ(folderState(folder.path()), before) << what;

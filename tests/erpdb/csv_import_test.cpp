@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"ABERTO\n2,B\n",
                 "dados.csv, line 2, column 2 (RAZAO_SOCIAL): a quoted field is not closed"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\"B\n",
-                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): error parsing data while strict "
-                "checking enabled"},
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): a stray quote: expected a comma or "
+                "the end of the line after a quoted field, and \"\" for a quote inside one"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,"
                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n",
                 "dados.csv, line 2, column 2 (RAZAO_SOCIAL): value too long (76 characters, at "
@@ -118,8 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2\n",
                 "dados.csv, line 3: expected 2 fields, found 1"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\"B\n",
-                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): error parsing data while strict "
-                "checking enabled"},
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): a stray quote: expected a comma or "
+                "the end of the line after a quoted field, and \"\" for a quote inside one"},
+        // A long wrong value is shown cut, with its length.
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n"
+                "1234567890123456789012345678901234567890123456789x,A\n",
+                "dados.csv, line 2, column 1 (CODIGO_CLIENTE): "
+                "'1234567890123456789012345678901234567890…' (50 characters) is not a valid "
+                "number"},
+        // Characters are counted as the server and Oracle count them, not in UTF-16 units.
+        BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,"
+                "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n",
+                "dados.csv, line 2, column 2 (RAZAO_SOCIAL): value too long (61 characters, at "
+                "most 60)"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,A\n2,JOS\xC9\n",
                 "dados.csv, line 3, column 2 (RAZAO_SOCIAL): the value is not UTF-8 text"},
         BadCase{"CODIGO_CLIENTE,RAZAO_SOCIAL\n1,\"A\nB\xFF\xFE\"\n",
@@ -131,6 +144,40 @@ INSTANTIATE_TEST_SUITE_P(
                 "dados.csv, line 2, column 1 (CODIGO_CLIENTE): ORA-01438: value larger than "
                 "specified precision allowed for this column"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// SQLite names no key of a failed foreign key: the import names the column, its value and the
+// table that lacks it.
+TEST_F(CsvImport, AMissingParentIsNamedWithItsColumnAndValue) {
+    erp.exec(QStringLiteral("INSERT INTO \"VAREK_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                            "VALUES (1, 'EMPRESA')"));
+    erp.exec(QStringLiteral("INSERT INTO \"VAREK_MAT.CATEGORIA_NOTA_ENTRADA\" "
+                            "(SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO) VALUES (1, 'COMPRA')"));
+    EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"),
+                          "SEQUENCIAL_NOTA_ENTRADA,NOTA_ENTRADA,CODIGO_EMPRESA,"
+                          "SEQUENCIAL_CATEGORIA_ENTRADA,CODIGO_FORNECEDOR,DATA_CRIACAO,"
+                          "DATA_ENTRADA,DATA_LIVRO\n1,1,1,1,99,05/01/2026,05/01/2026,05/01/2026\n")
+                  .toStdString(),
+              "dados.csv, line 2: FOREIGN KEY constraint failed: CODIGO_FORNECEDOR 99 has no row "
+              "in VAREK_MAT.FORNECEDOR");
+    EXPECT_EQ(count("VAREK_MAT.NOTA_ENTRADA"), QVariant(qint64(0)));
+}
+
+// A name of 60 characters fits however many UTF-16 units they take; a date needs its four-digit
+// year (Oracle's YYYY would read 26 as the year 26).
+TEST_F(CsvImport, CountsCharactersAndWantsFourDigitYears) {
+    QByteArray smiles;
+    for (int i = 0; i < 60; ++i)
+        smiles += "\xF0\x9F\x98\x80";
+    EXPECT_EQ(importError(QStringLiteral("VAREK_FIN.CLIENTE"),
+                          "CODIGO_CLIENTE,RAZAO_SOCIAL\n1," + smiles + "\n"),
+              QString());
+    EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"),
+                          "SEQUENCIAL_NOTA_ENTRADA,DATA_CRIACAO\n1,10/01/26\n")
+                  .toStdString(),
+              "dados.csv, line 2, column 2 (DATA_CRIACAO): '10/01/26' is not a valid date "
+              "(dd/mm/yyyy, the year in four digits)");
+    EXPECT_EQ(count("VAREK_MAT.NOTA_ENTRADA"), QVariant(qint64(0)));
+}
 
 // Oracle rounds to the column's scale, half away from zero, and refuses integer digits beyond
 // precision - scale.
@@ -145,17 +192,17 @@ TEST_F(CsvImport, NumbersTakeTheColumnsPrecisionAndScale) {
               QVariant(QStringLiteral("0=integer 2=integer 7=integer")));
     erp.exec(QStringLiteral("DELETE FROM \"VAREK_FIN.CLIENTE\""));
     EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
-                          "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n1102.15,A,E\n-5102.05,B,S\n"
-                          "99999.94,C,E\n"),
+                          "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n1102.00015,A,E\n"
+                          "-5102.00005,B,S\n99999.99994,C,E\n"),
               QString());
     EXPECT_EQ(
         scalar(erp.admin(),
                QStringLiteral("SELECT GROUP_CONCAT(CODIGO_NATUREZA_OPERACAO, ' ') FROM (SELECT "
                               "CODIGO_NATUREZA_OPERACAO FROM \"VAREK_MAT.NATUREZA_OPERACAO\" "
                               "ORDER BY 1)")),
-        QVariant(QStringLiteral("-5102.1 1102.2 99999.9")));
+        QVariant(QStringLiteral("-5102.0001 1102.0002 99999.9999")));
     EXPECT_TRUE(importError(QStringLiteral("VAREK_MAT.NATUREZA_OPERACAO"),
-                            "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n99999.95,D,E\n")
+                            "CODIGO_NATUREZA_OPERACAO,NOME,OPERACAO\n99999.99995,D,E\n")
                     .endsWith(QStringLiteral("ORA-01438: value larger than specified precision "
                                              "allowed for this column")));
     erp.addFailingPostingNote();

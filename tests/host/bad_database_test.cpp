@@ -51,7 +51,8 @@ TEST_F(BadDatabase, ErpHostRefusesItWithAClearMessageAndLeavesItAsItWas) {
         EXPECT_EQ(outcome.exitStatus, QProcess::NormalExit) << bad.what;
         EXPECT_NE(outcome.exitCode, 0) << bad.what;
         EXPECT_TRUE(clean(err)) << bad.what << ": " << err.toStdString();
-        EXPECT_TRUE(err.contains(path + QStringLiteral(" is not an ERP database")))
+        EXPECT_TRUE(err.contains(path + (bad.damaged ? QStringLiteral(" is damaged")
+                                                     : QStringLiteral(" is not an ERP database"))))
             << bad.what << ": " << err.toStdString();
         EXPECT_EQ(folderState(folder.path()), before) << bad.what;
     }

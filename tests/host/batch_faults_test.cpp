@@ -182,6 +182,12 @@ TEST_F(BatchFaults, ThePdfNeverReplacesTheDatabaseThePluginOrADevice) {
          {"--pdf", work.filePath(QStringLiteral("db/../db/./erp.db"))},
          "is the same file as"},
         {"the plug-in", {"--pdf", plugin, "--plugin", plugin}, "is the same file as"},
+        // The database's own files, which it makes and removes as it runs.
+        {"the database's WAL, not there yet", {"--pdf", database + "-wal"}, "is the same file as"},
+        {"its shared memory by another path",
+         {"--pdf", work.filePath(QStringLiteral("db/../db/erp.db-shm"))},
+         "is the same file as"},
+        {"its rollback journal", {"--pdf", database + "-journal"}, "is the same file as"},
         {"a device", {"--pdf", "/dev/null"}, "not a regular file"},
         {"a folder", {"--pdf", work.path()}, "not a regular file"},
     };
@@ -197,6 +203,26 @@ TEST_F(BatchFaults, ThePdfNeverReplacesTheDatabaseThePluginOrADevice) {
     struct stat null {};
     ASSERT_EQ(stat("/dev/null", &null), 0);
     EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+// Nor the program or a library it runs on, copied into a folder of their own.
+TEST_F(BatchFaults, ThePdfNeverReplacesTheProgramOrItsLibraries) {
+    const QString database = copyOfDemo(work.filePath(QStringLiteral("db")));
+    const QString folder = work.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = hostCopy(folder);
+    const QString library = QDir(folder).filePath(QStringLiteral("libvdb.so"));
+    ASSERT_TRUE(QFile::remove(library));
+    ASSERT_TRUE(QFile::copy(binary(QStringLiteral("libvdb.so")), library));
+    for (const QString& target : {program, library}) {
+        const QByteArray bytes = readAll(target);
+        const Outcome outcome = batch(database, {"--pdf", target}, program);
+        EXPECT_TRUE(clean(outcome)) << target.toStdString();
+        EXPECT_NE(outcome.exitCode, 0) << target.toStdString();
+        EXPECT_TRUE(outcome.err.contains(QLatin1String("is the same file as")))
+            << target.toStdString() << ": " << outcome.err.toStdString();
+        EXPECT_EQ(readAll(target), bytes) << target.toStdString();
+    }
 }
 
 TEST_F(BatchFaults, ThePdfTakesTheUsersUmaskAndAProtectedFileIsKept) {

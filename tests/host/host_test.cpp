@@ -136,6 +136,10 @@ TEST(HostOptions, BatchModeReadsTheReportFilters) {
         {{"--pdf", "o.pdf", "--from", "01/01/2026", "--to", "02/01/2026", "--modeless"},
          "--modeless"},
         {{"--pdf", "o.pdf", "--from", "2026-01-01", "--to", "02/01/2026"}, "dd/mm/yyyy"},
+        {{"--pdf", "o.pdf", "--from", "31/02/2026", "--to", "31/03/2026"},
+         "--from: 31/02/2026 is not a day of the calendar"},
+        {{"--pdf", "o.pdf", "--from", "01/02/2026", "--to", "29/02/2026"},
+         "--to: 29/02/2026 is not a day of the calendar"},
         {{"--pdf", "o.pdf", "--from", "01/01/2026", "--to", "02/01/2026", "--note", "-5"},
          "--note takes a whole number"},
         {{"--pdf", "o.pdf", "--from", "01/01/2026", "--to", "02/01/2026", "--supplier", "1;x"},
@@ -452,7 +456,6 @@ TEST(ErpHost, BatchModePrintsTheDemoReportOrSaysWhyNot) {
         {{"--from", "03/01/2026", "--to", "01/01/2026"},
          "A Data inicial não pode ser maior que a data final!"},
         {{"--from", "01/01/2025", "--to", "31/01/2025"}, "Não existem Notas de Entrada!"},
-        {{"--from", "31/02/2026", "--to", "31/03/2026"}, "'31/02/2026' is not a valid date"},
         {{"--from", "01/01/2026", "--to", "31/01/2026", "--cfop", "11O2"}, "'11O2'"},
         {{"--from", "01/01/2026", "--to", "31/01/2026", "--company", "99"}, "Company 99"},
     };

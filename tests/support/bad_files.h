@@ -30,6 +30,7 @@ inline QMap<QString, QByteArray> folderState(const QString& folder) {
 struct BadFile {
     const char* what;
     QByteArray content;
+    bool damaged = false; // an ERP database cut short, rather than some other file
 };
 
 /// Random bytes, an empty file, and the database file at `realDatabase` cut in half and cut
@@ -41,8 +42,8 @@ inline std::vector<BadFile> badDatabaseFiles(const QString& realDatabase) {
     const QByteArray real = readAll(realDatabase);
     return {{"random bytes", random},
             {"an empty file", QByteArray()},
-            {"a database cut in half", real.left(real.size() / 2)},
-            {"the first page of a database", real.left(4096)}};
+            {"a database cut in half", real.left(real.size() / 2), true},
+            {"the first page of a database", real.left(4096), true}};
 }
 
 } // namespace testsupport

@@ -38,6 +38,11 @@ void createDatabase(const QString& path, const CreateOptions& options);
 /// that is missing, empty, shorter than its header says or not an SQLite database.
 bool isErpDatabaseFile(const QString& path);
 
+/// Whether the file at `path` is an SQLite database cut short: its header says it holds more
+/// pages than it does (a copy or a disk that failed part way). Such a file is damaged rather
+/// than something else.
+bool isCutShortDatabaseFile(const QString& path);
+
 /// A warning for a database file that users other than its owner and group can read or write;
 /// empty when the file is private (or missing).
 QString sharedFileWarning(const QString& path);

@@ -19,9 +19,22 @@ namespace db::detail {
 
 namespace {
 
-QString mapped(const QString& message, int code) {
+// Whether the statement deletes rows: a foreign key it breaks is a parent's, whose children
+// remain.
+bool deletes(sqlite3_stmt* statement) {
+    const char* sql = statement ? sqlite3_sql(statement) : nullptr;
+    if (!sql)
+        return false;
+    while (*sql == ' ' || *sql == '\n' || *sql == '\t' || *sql == '\r')
+        ++sql;
+    return sqlite3_strnicmp(sql, "DELETE", 6) == 0;
+}
+
+QString mapped(const QString& message, int code, bool deleting) {
     if (message.startsWith(QLatin1String("ORA-")))
         return message;
+    if (deleting && message.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+        return QStringLiteral("ORA-02292: integrity constraint violated - child record found");
     struct Rule {
         const char* prefix;
         const char* oracle;
@@ -41,6 +54,8 @@ QString mapped(const QString& message, int code) {
         {"misuse of aggregate", "ORA-00934: group function is not allowed here"},
         {"database is locked", "ORA-00054: resource busy and acquire with NOWAIT specified"},
         {"interrupted", "ORA-01013: user requested cancel of current operation"},
+        // A statement the session's authorizer refused (a schema change, say).
+        {"not authorized", "ORA-01031: insufficient privileges"},
     };
     for (const Rule& rule : rules) {
         const QLatin1String prefix(rule.prefix);
@@ -64,9 +79,9 @@ QString mapped(const QString& message, int code) {
 
 } // namespace
 
-void throwSqliteError(sqlite3* db) {
+void throwSqliteError(sqlite3* db, sqlite3_stmt* failed) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    throw DatabaseError(mapped(message, sqlite3_errcode(db)));
+    throw DatabaseError(mapped(message, sqlite3_errcode(db), deletes(failed)));
 }
 
 } // namespace db::detail

@@ -45,6 +45,12 @@ QString oracleMessage(const QString& sqlState, const QString& message) {
          QStringLiteral("ORA-03113: end-of-file on communication channel")},
         {QStringLiteral("08003"), QStringLiteral("ORA-03114: not connected to ORACLE")},
     };
+    // The server names both sides of a foreign key under one state; Oracle tells a parent
+    // deleted under its children apart.
+    if (sqlState == QLatin1String("23503") &&
+        message.startsWith(QLatin1String("update or delete on table")))
+        return QStringLiteral("ORA-02292: integrity constraint (%1) violated - child record found")
+            .arg(message);
     const auto it = codes.constFind(sqlState);
     if (it == codes.constEnd()) {
         if (sqlState.startsWith(QLatin1String("08")) || sqlState.isEmpty())

@@ -141,7 +141,8 @@ void Printer::add(const sql::Statement& st, Translation& out, bool inBlock) {
         break;
     }
     case StatementKind::Passthrough:
-        out.statements.push_back({st.text, true, {}});
+        // A definition returns no rows: opening it as a query is refused before it runs.
+        out.statements.push_back({st.text, false, {}});
         break;
     case StatementKind::Nothing:
         break;

@@ -134,7 +134,7 @@ private:
         done_ = true;
         if (rc != SQLITE_DONE) {
             sqlite3_reset(stmt_);
-            detail::throwSqliteError(db_);
+            detail::throwSqliteError(db_, stmt_);
         }
         return false;
     }
