@@ -6,6 +6,7 @@
 #include "platform/core/ui.h"
 #include "platform/reports/printer_device.h"
 #include "plugin.h"
+#include "removed_on_signal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -102,6 +103,7 @@ public:
             throw core::Error(
                 QStringLiteral("Cannot write \"%1\": %2").arg(target, file_.errorString()));
         file_.close();
+        removedOnSignal_.emplace(file_.fileName());
         qputenv(reports::printerPdfSetting, QFile::encodeName(file_.fileName()));
     }
     ~StagedPdf() { qunsetenv(reports::printerPdfSetting); }
@@ -128,11 +130,14 @@ public:
                         QFile::encodeName(target_).constData()) != 0)
             throw core::Error(QStringLiteral("Cannot write \"%1\"").arg(target_));
         file_.setAutoRemove(false);
+        removedOnSignal_.reset();
     }
 
 private:
     QString target_;
     QTemporaryFile file_;
+    // A run ended by a signal (a service stopped, a user's Ctrl+C) leaves no staged file.
+    std::optional<RemovedOnSignal> removedOnSignal_;
 };
 
 std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path) {
