@@ -21,6 +21,8 @@ erpdb::CreateOptions createOptions() {
     erpdb::CreateOptions options;
     options.rolePassword = QStringLiteral("BENCHROLE");
     options.userPassword = QStringLiteral("BENCHUSER");
+    // The benchmark's server is a throwaway one: its logins are its own.
+    options.adoptExistingLogin = true;
     return options;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/reports/printer_device.h"
 #include "platform/ui/ui.h"
 #include "plugin.h"
+#include "removed_on_signal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,6 +106,7 @@ public:
             throw core::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                                   .arg(target, core::fileErrorText(errno)));
         file_.close();
+        removedOnSignal_.emplace(file_.fileName());
         qputenv(reports::printerPdfSetting, QFile::encodeName(file_.fileName()));
     }
     ~StagedPdf() { qunsetenv(reports::printerPdfSetting); }
@@ -132,11 +134,14 @@ public:
             throw core::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                                   .arg(target_, core::fileErrorText(errno)));
         file_.setAutoRemove(false);
+        removedOnSignal_.reset();
     }
 
 private:
     QString target_;
     QTemporaryFile file_;
+    // A run ended by a signal (a service stopped, a user's Ctrl+C) leaves no staged file.
+    std::optional<RemovedOnSignal> removedOnSignal_;
 };
 
 std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path) {

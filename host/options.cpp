@@ -122,9 +122,10 @@ ParseResult parseOptions(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Opens the report \"Conferência Analítica das Entradas\" from the plug-in "
         "R50217_QX40661 over an ERP database session, as the ERP host does.\n"
-        "Secrets come from the environment: VAREK_DB_PASSWORD (the login's password) and "
-        "VAREK_ROLE_PASSWORD (the role's); the demo database uses only its own, kept in its "
-        "settings file."));
+        "Secrets come from the environment: VAREK_DB_PASSWORD (the login's password; never "
+        "PGPASSWORD or ~/.pgpass) and VAREK_ROLE_PASSWORD (the role's); the demo database uses "
+        "only its own, kept in its settings file. On a server, a statement that gets no byte "
+        "for VAREK_DB_READ_TIMEOUT seconds (default 30, 0 for no limit) fails with ORA-12609."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption version(QStringLiteral("version"),
@@ -138,7 +139,8 @@ ParseResult parseOptions(const QStringList& arguments) {
         QStringLiteral("PATH|URI"));
     const QCommandLineOption user(
         QStringLiteral("user"),
-        QStringLiteral("The database login (default: VAREK_DB_USER, else VAREK; the demo "
+        QStringLiteral("The database login, upper-cased unless in double quotes (default: "
+                       "VAREK_DB_USER, else the server address's login, else VAREK; the demo "
                        "database's own account on the demo)."),
         QStringLiteral("NAME"));
     const QCommandLineOption language(

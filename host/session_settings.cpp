@@ -11,12 +11,14 @@ session::DeploymentSettings sessionSettings(const QString& database, const QStri
     session::DeploymentSettings settings = session::DeploymentSettings::read({});
     if (!database.isEmpty())
         settings.serverName = database;
-    if (settings.serverName.isEmpty())
+    if (settings.serverName.isEmpty()) {
         settings = demoSettings(ensureDemoDatabase(demoFolder));
-    else if (settings.userName.isEmpty())
-        settings.userName = QString::fromLatin1(erpdb::kDefaultUser);
-    if (!user.isEmpty())
-        settings.userName = user;
+        if (!user.isEmpty())
+            settings.userName = user;
+        return settings;
+    }
+    settings.userName =
+        erpdb::sessionLogin(settings.serverName, user.isEmpty() ? settings.userName : user);
     return settings;
 }
 

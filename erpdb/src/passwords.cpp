@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <QStringList>
+#include <nettle/blowfish.h>
 #include <nettle/pbkdf2.h>
 
 namespace erpdb::passwords {
@@ -57,6 +58,31 @@ bool verify(const QString& password, const QString& stored) {
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
     return constantTimeEqual(derive(password, salt, iterations), expected);
+}
+
+QString bcrypt(const QString& password) {
+    // The server's own default cost (pgcrypto's gen_salt('bf')).
+    constexpr int kLog2Rounds = 10;
+    const QByteArray secret = password.toUtf8();
+    QByteArray salt(BLOWFISH_BCRYPT_BINSALT_SIZE, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    QByteArray hashed(BLOWFISH_BCRYPT_HASH_SIZE, '\0');
+    if (!blowfish_bcrypt_hash(reinterpret_cast<uint8_t*>(hashed.data()),
+                              static_cast<size_t>(secret.size()),
+                              reinterpret_cast<const uint8_t*>(secret.constData()), 2,
+                              reinterpret_cast<const uint8_t*>("2a"), kLog2Rounds,
+                              reinterpret_cast<const uint8_t*>(salt.constData())))
+        return {};
+    return QString::fromLatin1(hashed.constData());
+}
+
+bool verifyBcrypt(const QString& password, const QString& stored) {
+    const QByteArray secret = password.toUtf8();
+    const QByteArray hashed = stored.toLatin1();
+    return blowfish_bcrypt_verify(static_cast<size_t>(secret.size()),
+                                  reinterpret_cast<const uint8_t*>(secret.constData()),
+                                  static_cast<size_t>(hashed.size()),
+                                  reinterpret_cast<const uint8_t*>(hashed.constData())) == 1;
 }
 
 } // namespace erpdb::passwords

@@ -5,6 +5,7 @@
 #include "platform/db/libpq.h"
 #include "platform/db/pg_driver.h"
 #include "platform/db/pg_error.h"
+#include "platform/db/pg_wait.h"
 
 namespace erpdb::pg {
 
@@ -19,8 +20,8 @@ std::vector<QStringList> query(db::Connection& connection, const QString& sql,
     }
     const db::Libpq& pq = db::libpq();
     PGconn* conn = connection.postgres();
-    PGresult* r = pq.PQexecParams(conn, sql.toUtf8().constData(), static_cast<int>(values.size()),
-                                  nullptr, values.data(), nullptr, nullptr, 0);
+    PGresult* r = db::detail::execParams(conn, sql.toUtf8().constData(),
+                                         static_cast<int>(values.size()), nullptr, values.data());
     const ExecStatusType status = r ? pq.PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const QString message =

@@ -1,9 +1,11 @@
 // The ERP database on a PostgreSQL server: creation, accounts and settings.
 #include "embedded_sql.h"
 #include "erpdb/server.h"
+#include "passwords.h"
 #include "pg_util.h"
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
+#include "platform/db/driver.h"
 #include "platform/db/errors.h"
 #include "platform/db/hook.h"
 #include "platform/db/libpq.h"
@@ -37,6 +39,59 @@ QString cryptoSchema(db::Connection& connection) {
                                              "WHERE e.extname = 'pgcrypto'"))
             .front()
             .front());
+}
+
+bool isSuperuser(db::Connection& connection) {
+    return pg::query(connection, QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE "
+                                                "rolname = current_user"))
+               .front()
+               .front() == QLatin1String("t");
+}
+
+// Refuses to send a secret (a verifier, a hash) that this session's statement log would keep.
+void requireUnloggedSecrets(db::Connection& admin) {
+    if (isSuperuser(admin))
+        return;
+    const QStringList logging =
+        pg::query(admin, QStringLiteral(
+                             "SELECT current_setting('log_statement') IN ('ddl', 'mod', 'all'), "
+                             "current_setting('log_min_duration_statement')::int >= 0 OR "
+                             "current_setting('log_min_duration_sample')::int >= 0 OR "
+                             "current_setting('log_transaction_sample_rate')::float8 > 0"))
+            .front();
+    if (logging.contains(QStringLiteral("t")))
+        throw core::Error(QStringLiteral(
+            "The server logs this session's statements (log_statement, "
+            "log_min_duration_statement), and only a superuser may stop that for one session: "
+            "a password's verifier would reach the server's log. Run the command as a "
+            "superuser, or turn statement logging off first."));
+}
+
+// What the server knows of a login: whether it exists, is a superuser, is an account of this
+// database (a member of its group role `role`) or of another ERP database.
+struct Login {
+    bool exists = false;
+    bool superuser = false;
+    bool accountHere = false;
+    bool accountElsewhere = false;
+};
+
+Login login(db::Connection& admin, const QString& name, const QString& role) {
+    const auto rows =
+        pg::query(admin,
+                  QStringLiteral(
+                      "SELECT r.rolsuper, "
+                      "EXISTS (SELECT FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles g "
+                      "ON g.oid = m.roleid WHERE m.member = r.oid AND g.rolname = $2), "
+                      "EXISTS (SELECT FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles g "
+                      "ON g.oid = m.roleid WHERE m.member = r.oid AND starts_with(g.rolname, $3)) "
+                      "FROM pg_catalog.pg_roles r WHERE r.rolname = $1"),
+                  {name, role, QString::fromLatin1(kRole) + QLatin1Char('@')});
+    if (rows.empty())
+        return {};
+    const QStringList& row = rows.front();
+    return {true, row[0] == QLatin1String("t"), row[1] == QLatin1String("t"),
+            row[2] == QLatin1String("t")};
 }
 
 class Transaction {
@@ -76,8 +131,22 @@ std::unique_ptr<db::Connection> openServerAdministration(const QString& conninfo
     if (!db::isServerName(conninfo))
         throw core::Error(QStringLiteral("Not a server database: give a postgresql:// URI or a "
                                          "libpq key/value string."));
-    return db::Connection::open(db::Session::defaultSession(),
-                                db::ConnectParams({QStringLiteral("SERVER NAME=") + conninfo}));
+    auto admin =
+        db::Connection::open(db::Session::defaultSession(),
+                             db::ConnectParams({QStringLiteral("SERVER NAME=") + conninfo}));
+    // Accounts' password verifiers and the role's hash go to the server in statements: a
+    // superuser keeps this session's statements and their values out of the server's log.
+    // Other administrators cannot; secrets are refused then when the server logs them
+    // (requireUnloggedSecrets).
+    if (isSuperuser(*admin))
+        pg::execute(*admin, QStringLiteral("SET log_statement = 'none'; "
+                                           "SET log_min_duration_statement = -1; "
+                                           "SET log_min_duration_sample = -1; "
+                                           "SET log_transaction_sample_rate = 0; "
+                                           "SET log_parameter_max_length = 0; "
+                                           "SET log_parameter_max_length_on_error = 0; "
+                                           "SET log_min_error_statement = panic"));
+    return admin;
 }
 
 bool isErpServerDatabase(db::Connection& connection) {
@@ -89,7 +158,7 @@ bool isErpServerDatabase(db::Connection& connection) {
                 .empty();
 }
 
-void createServerDatabase(const QString& conninfo, const CreateOptions& options) {
+ServerCreation createServerDatabase(const QString& conninfo, const CreateOptions& options) {
     if (options.rolePassword.isEmpty() || options.userPassword.isEmpty())
         throw core::Error(QStringLiteral("A new database needs the role password and the first "
                                          "account's password."));
@@ -135,10 +204,7 @@ void createServerDatabase(const QString& conninfo, const CreateOptions& options)
     // SET ROLE binds the role's password, and a server that logs statements (all, slow or
     // failing ones) logs their bound values too: not for this database, whose statement texts
     // stay in the log. Only a superuser may change these settings.
-    if (pg::query(c, QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = "
-                                    "current_user"))
-            .front()
-            .front() == QLatin1String("t"))
+    if (isSuperuser(c))
         pg::execute(c, QStringLiteral("ALTER DATABASE %1 SET log_parameter_max_length = 0; "
                                       "ALTER DATABASE %1 SET log_parameter_max_length_on_error = 0")
                            .arg(pg::identifier(database)));
@@ -155,14 +221,33 @@ void createServerDatabase(const QString& conninfo, const CreateOptions& options)
     setServerSetting(c, QStringLiteral("server_role"), role);
     setServerSetting(c, QString::fromLatin1(kClockOffsetSetting), QStringLiteral("0"));
     setServerRolePassword(c, QString::fromLatin1(kRole), options.rolePassword);
-    setServerUser(c, options.userName, options.userPassword);
+    ServerCreation created;
+    created.account = setServerUser(c, options.userName, options.userPassword,
+                                    {true, options.adoptExistingLogin});
     transaction.commit();
+    // Names sort and compare as the file's (and Oracle's binary order) only under C.
+    const QString collation =
+        pg::query(c, QStringLiteral("SELECT datcollate FROM pg_catalog.pg_database WHERE "
+                                    "datname = current_database()"))
+            .front()
+            .front();
+    if (collation != QLatin1String("C") && collation != QLatin1String("POSIX"))
+        created.warnings << QStringLiteral(
+                                "The database %1 sorts text under the collation %2, not C: "
+                                "names and codes sort differently from the file and Oracle's "
+                                "binary order, and indexes on text serve fewer reports. "
+                                "Create it with --lc-collate=C --template=template0.")
+                                .arg(database, collation);
+    return created;
 }
 
-void setServerUser(db::Connection& admin, const QString& userName, const QString& password) {
-    const QString name = userName.trimmed().toUpper();
+AccountChange setServerUser(db::Connection& admin, const QString& userName, const QString& password,
+                            ExistingLogins existing) {
+    const QString name = db::loginName(userName);
     if (name.isEmpty() || password.isEmpty())
         throw core::Error(QStringLiteral("An account needs a name and a password."));
+    const QString role = serverSetting(admin, QStringLiteral("server_role"));
+    requireUnloggedSecrets(admin);
     // The server sees a SCRAM verifier only, never the password.
     char* verifier = libpq().PQencryptPasswordConn(admin.postgres(), password.toUtf8().constData(),
                                                    name.toUtf8().constData(), "scram-sha-256");
@@ -171,39 +256,64 @@ void setServerUser(db::Connection& admin, const QString& userName, const QString
             QString::fromUtf8(libpq().PQerrorMessage(admin.postgres())).trimmed());
     const QString hashed = QString::fromUtf8(verifier);
     libpq().PQfreemem(verifier);
-    const QString role = serverSetting(admin, QStringLiteral("server_role"));
-    // Logins are shared by the server's databases: another creation may make the same one at
-    // the same moment. A verifier holds no quote (base64 between '$' and ':' signs).
-    const QString quotedName = pg::identifier(name);
+    // A verifier holds no quote (base64 between '$' and ':' signs).
     const QString literal =
         QLatin1Char('\'') + QString(hashed).remove(QLatin1Char('\'')) + QLatin1Char('\'');
-    const QString upsert =
-        QStringLiteral("DO $erpdb$ BEGIN\n"
-                       "  CREATE ROLE %1 LOGIN NOINHERIT PASSWORD %2;\n"
-                       "EXCEPTION WHEN duplicate_object OR unique_violation THEN\n"
-                       "  ALTER ROLE %1 LOGIN NOINHERIT PASSWORD %2;\n"
-                       "END $erpdb$")
-            .arg(quotedName, literal);
-    // Two sessions changing the same login at once: the later one fails with "tuple
-    // concurrently updated" and succeeds when tried again (after a savepoint inside a
+    const QString quotedName = pg::identifier(name);
+    // Logins are shared by the server's databases: another creation may make the same one at
+    // the same moment, and two sessions changing one login at once fail the later one with
+    // "tuple concurrently updated". Both succeed when tried again (after a savepoint inside a
     // transaction, which the failure would otherwise abort).
     const bool inTransaction = libpq().PQtransactionStatus(admin.postgres()) == PQTRANS_INTRANS;
     for (int attempt = 1;; ++attempt) {
         if (inTransaction)
             pg::execute(admin, QStringLiteral("SAVEPOINT erpdb_account"));
         try {
-            pg::execute(admin, upsert);
-            break;
+            const Login found = login(admin, name, role);
+            if (found.superuser)
+                throw core::Error(QStringLiteral("%1 is a superuser of the server: erpdb changes "
+                                                 "no superuser.")
+                                      .arg(name));
+            AccountChange change = AccountChange::Created;
+            QString statement = QStringLiteral("CREATE ROLE %1 LOGIN NOINHERIT PASSWORD %2");
+            if (found.accountHere) {
+                change = AccountChange::PasswordChanged;
+                statement = QStringLiteral("ALTER ROLE %1 LOGIN NOINHERIT PASSWORD %2");
+            } else if (found.exists && found.accountElsewhere && existing.joinAccounts) {
+                // Its password is the other database's too: kept.
+                change = AccountChange::Joined;
+                statement.clear();
+            } else if (found.exists && existing.adopt) {
+                change = AccountChange::Adopted;
+                statement = QStringLiteral("ALTER ROLE %1 LOGIN NOINHERIT PASSWORD %2");
+            } else if (found.exists) {
+                throw core::Error(
+                    QStringLiteral("The login %1 exists on the server and is not an account of "
+                                   "this ERP database%2: erpdb leaves it alone unless told to "
+                                   "adopt it (--adopt), which sets its password for the whole "
+                                   "server.")
+                        .arg(name, found.accountElsewhere
+                                       ? QStringLiteral(" (it is one of another)")
+                                       : QString()));
+            }
+            if (!statement.isEmpty())
+                pg::execute(admin, statement.arg(quotedName, literal));
+            if (!found.accountHere)
+                pg::execute(admin,
+                            QStringLiteral("GRANT %1 TO %2").arg(pg::identifier(role), quotedName));
+            if (inTransaction)
+                pg::execute(admin, QStringLiteral("RELEASE SAVEPOINT erpdb_account"));
+            return change;
         } catch (const db::DatabaseError& e) {
-            if (attempt == 5 || !e.message().contains(QLatin1String("concurrently updated")))
+            const bool raced = e.message().contains(QLatin1String("concurrently updated")) ||
+                               e.message().contains(QLatin1String("already exists"));
+            if (attempt == 5 || !raced)
                 throw;
             if (inTransaction)
                 pg::execute(admin, QStringLiteral("ROLLBACK TO SAVEPOINT erpdb_account"));
             QThread::msleep(20UL * static_cast<unsigned long>(attempt));
         }
     }
-    pg::execute(admin,
-                QStringLiteral("GRANT %1 TO %2").arg(pg::identifier(role), pg::identifier(name)));
 }
 
 void setServerRolePassword(db::Connection& admin, const QString& role, const QString& password) {
@@ -213,23 +323,16 @@ void setServerRolePassword(db::Connection& admin, const QString& role, const QSt
         throw core::Error(QStringLiteral("The password of the role %1 may hold letters, digits "
                                          "and '_' only.")
                               .arg(role));
-    const QString crypto = cryptoSchema(admin);
-    pg::query(admin,
-              QStringLiteral("INSERT INTO erpdb.settings (name, value) VALUES ($1, "
-                             "%1.crypt($2, %1.gen_salt('bf', 10))) ON CONFLICT (name) DO UPDATE "
-                             "SET value = excluded.value")
-                  .arg(crypto),
-              {rolePasswordSetting(role), password});
+    requireUnloggedSecrets(admin);
+    // Hashed here: the server never sees the password.
+    const QString hashed = passwords::bcrypt(password);
+    if (hashed.isEmpty())
+        throw core::Error(QStringLiteral("Cannot hash the password of the role %1.").arg(role));
+    setServerSetting(admin, rolePasswordSetting(role), hashed);
 }
 
 bool isServerRolePassword(db::Connection& admin, const QString& role, const QString& password) {
-    const QString crypto = cryptoSchema(admin);
-    return !pg::query(admin,
-                      QStringLiteral("SELECT 1 FROM erpdb.settings WHERE name = $1 AND "
-                                     "value = %1.crypt($2, value)")
-                          .arg(crypto),
-                      {rolePasswordSetting(role), password})
-                .empty();
+    return passwords::verifyBcrypt(password, serverSetting(admin, rolePasswordSetting(role)));
 }
 
 QString serverSetting(db::Connection& admin, const QString& name) {

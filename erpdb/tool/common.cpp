@@ -91,6 +91,26 @@ QDate parseDate(const QString& text, const QString& option) {
     return date;
 }
 
+QString accountChangeText(const QString& name, AccountChange change) {
+    switch (change) {
+    case AccountChange::Created:
+        return QStringLiteral("Created the login %1, an account of this database.").arg(name);
+    case AccountChange::PasswordChanged:
+        return QStringLiteral("Changed the password of the account %1 (for the whole server).")
+            .arg(name);
+    case AccountChange::Joined:
+        return QStringLiteral("The login %1, an account of another ERP database of the server, is "
+                              "now an account of this one too; its password is unchanged.")
+            .arg(name);
+    case AccountChange::Adopted:
+        return QStringLiteral("Adopted the existing login %1 as an account of this database: its "
+                              "password is set for the whole server and it no longer inherits "
+                              "the rights of its roles (NOINHERIT).")
+            .arg(name);
+    }
+    return {};
+}
+
 void warnIfShared(const QString& path) {
     static QStringList warned;
     const QString warning = sharedFileWarning(path);

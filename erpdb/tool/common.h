@@ -1,6 +1,8 @@
 #pragma once
 // What the erpdb subcommands share: argument parsing, the database file, output.
 
+#include "erpdb/server.h"
+
 #include <QCommandLineParser>
 #include <QString>
 #include <memory>
@@ -45,6 +47,9 @@ void refusePasswordInAddress(const QString& target);
 /// An administration connection to an ERP database on a server (password refused in the
 /// address). Raises core::Error when the database holds no ERP objects.
 std::unique_ptr<db::Connection> openServerAdministrationChecked(const QString& target);
+
+/// What setServerUser did to `name`, in a sentence.
+QString accountChangeText(const QString& name, AccountChange change);
 
 /// Says on stderr, once per file, when users other than the owner's group can read or write it.
 void warnIfShared(const QString& path);

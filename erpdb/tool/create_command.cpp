@@ -15,6 +15,12 @@ int createCommand(const QStringList& args) {
         "The role's password comes from VAREK_ROLE_PASSWORD; the account is VAREK_DB_USER (default "
         "VAREK) with the password VAREK_DB_PASSWORD."));
     parser.addPositionalArgument(QStringLiteral("PATH"), QString::fromLatin1(kTargetHelp));
+    const QCommandLineOption adopt(
+        QStringLiteral("adopt"),
+        QStringLiteral("On a server: let an existing login that is no ERP account become the "
+                       "first account (its password is then set for the whole server). An "
+                       "account of another ERP database joins without it, keeping its password."));
+    parser.addOption(adopt);
     int exitCode = 0;
     if (!parseArguments(parser, args, QStringLiteral("create"), exitCode))
         return exitCode;
@@ -26,6 +32,7 @@ int createCommand(const QStringList& args) {
     options.rolePassword = qEnvironmentVariable(kRolePasswordVar);
     options.userName = qEnvironmentVariable(kUserVar, QString::fromLatin1(kDefaultUser));
     options.userPassword = qEnvironmentVariable(kPasswordVar);
+    options.adoptExistingLogin = parser.isSet(adopt);
     if (options.rolePassword.isEmpty() || options.userPassword.isEmpty())
         throw core::Error(
             QStringLiteral("set %1 and %2 in the environment first.")
@@ -33,10 +40,12 @@ int createCommand(const QStringList& args) {
     const QString path = parser.positionalArguments().first();
     if (db::isServerName(path)) {
         refusePasswordInAddress(path);
-        createServerDatabase(path, options);
+        const ServerCreation created = createServerDatabase(path, options);
+        for (const QString& warning : created.warnings)
+            printError(QStringLiteral("erpdb: warning: ") + warning);
         // The address is not echoed: it may name a login.
-        printLine(QStringLiteral("Created the ERP database on the server (account %1).")
-                      .arg(options.userName.trimmed().toUpper()));
+        printLine(QStringLiteral("Created the ERP database on the server."));
+        printLine(accountChangeText(db::loginName(options.userName), created.account));
         return 0;
     }
     createDatabase(path, options);

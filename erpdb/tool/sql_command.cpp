@@ -223,14 +223,17 @@ int sqlCommand(const QStringList& args) {
         "session is prepared as the host prepares it: SET ROLE VAREK_USER (password from\n"
         "VAREK_ROLE_PASSWORD), VAREK.SET_NLS_PARAMETERS and the current company. The login's "
         "password\n"
-        "comes from VAREK_DB_PASSWORD. Errors are printed as the product raises them."));
+        "comes from VAREK_DB_PASSWORD only (never PGPASSWORD or ~/.pgpass). Errors are printed "
+        "as the product raises them."));
     parser.addPositionalArgument(QStringLiteral("PATH"), QString::fromLatin1(kTargetHelp));
     parser.addPositionalArgument(QStringLiteral("STATEMENT"),
                                  QStringLiteral("Statements to run, in order."),
                                  QStringLiteral("[STATEMENT...]"));
-    const QCommandLineOption user(QStringLiteral("user"),
-                                  QStringLiteral("Login name (default VAREK_DB_USER or VAREK)."),
-                                  QStringLiteral("U"));
+    const QCommandLineOption user(
+        QStringLiteral("user"),
+        QStringLiteral("Login name, upper-cased unless in double quotes (default VAREK_DB_USER, "
+                       "else the server address's login, else VAREK)."),
+        QStringLiteral("U"));
     const QCommandLineOption bind(
         QStringLiteral("bind"),
         QStringLiteral(
@@ -285,11 +288,9 @@ int sqlCommand(const QStringList& args) {
     installConnectionHook();
     db::Database database;
     database.setDatabaseName(QStringLiteral("Data_Base"));
-    database.setParams({QStringLiteral("SERVER NAME=") + path,
-                        QStringLiteral("USER NAME=") +
-                            (parser.isSet(user) ? parser.value(user)
-                                                : qEnvironmentVariable(
-                                                      kUserVar, QString::fromLatin1(kDefaultUser))),
+    const QString login = sessionLogin(path, parser.isSet(user) ? parser.value(user)
+                                                                : qEnvironmentVariable(kUserVar));
+    database.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + login,
                         QStringLiteral("PASSWORD=") + qEnvironmentVariable(kPasswordVar)});
     try {
         database.open();

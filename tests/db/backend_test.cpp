@@ -52,7 +52,7 @@ TEST(ServerConnect, NoServerListeningIsAnOracleErrorNotAHang) {
         db::Connection::open(db::Session::defaultSession(),
                              db::ConnectParams({QStringLiteral("SERVER NAME=host=127.0.0.1 port=1 "
                                                                "dbname=erp connect_timeout=3"),
-                                                QStringLiteral("USER NAME=tester"),
+                                                QStringLiteral("USER NAME=\"tester\""),
                                                 QStringLiteral("PASSWORD=secret")}));
         FAIL() << "connected to a port where no server listens";
     } catch (const db::DatabaseError& e) {

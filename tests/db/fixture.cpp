@@ -107,7 +107,7 @@ void DbTest::setUpServer() {
     const QString error = server_->exec(QString::fromUtf8(kServerSchema));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     params_ = {QStringLiteral("SERVER NAME=") + server_->serverName(),
-               QStringLiteral("USER NAME=tester"), QStringLiteral("PASSWORD=secret")};
+               QStringLiteral("USER NAME=\"tester\""), QStringLiteral("PASSWORD=secret")};
     database_ = std::make_unique<db::Database>();
     database_->setDatabaseName(QStringLiteral("Data_Base"));
     database_->setParams(params_);
@@ -152,7 +152,7 @@ void DbTest::SetUp() {
         sqlite3_create_function(c, "VAREK__SET_NLS_PARAMETERS", 0, SQLITE_UTF8, nullptr, setNls,
                                 nullptr, nullptr);
     });
-    params_ = {QStringLiteral("SERVER NAME=") + path_, QStringLiteral("USER NAME=tester"),
+    params_ = {QStringLiteral("SERVER NAME=") + path_, QStringLiteral("USER NAME=\"tester\""),
                QStringLiteral("PASSWORD=secret")};
     database_ = std::make_unique<db::Database>();
     database_->setDatabaseName(QStringLiteral("Data_Base"));

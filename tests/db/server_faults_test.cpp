@@ -7,13 +7,17 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/hook.h"
+#include "platform/db/pg_connect.h"
 #include "platform/db/pg_driver.h"
+#include "platform/db/pg_wait.h"
 #include "platform/db/query.h"
 #include "platform/db/read_snapshot.h"
 #include "platform/db/session.h"
 
 #include <QElapsedTimer>
 #include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -109,6 +113,25 @@ TEST_F(ServerFaultTest, TerminatedSessionFailsOneStatementThenTheNextUseReconnec
               QStringLiteral("11"));
 }
 
+// A server process that stops answering (frozen: its host still acknowledges every packet)
+// fails the statement once the read timeout passes without a byte, with an Oracle-style error;
+// the next use establishes the connection again.
+TEST_F(ServerFaultTest, FrozenServerFailsTheStatementAfterTheReadTimeout) {
+    ASSERT_EQ(count(), QStringLiteral("3"));
+    qputenv(db::detail::kReadTimeoutVar, "1");
+    const int frozen = backendPid();
+    ASSERT_EQ(::kill(frozen, SIGSTOP), 0);
+    const QString error = errorOf(QStringLiteral("SELECT COUNT(*) FROM VAREK.A"));
+    ::kill(frozen, SIGCONT);
+    qunsetenv(db::detail::kReadTimeoutVar);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("ORA-12609: TNS:Receive timeout occurred (the "
+                                                "server sent nothing for 1 s")))
+        << error.toStdString();
+    EXPECT_EQ(count(), QStringLiteral("3"));
+    EXPECT_NE(backendPid(), frozen);
+    EXPECT_EQ(hookRuns_, 2) << "the connection hooks prepare the new session";
+}
+
 TEST_F(ServerFaultTest, TerminationDuringAStatementFailsItAtOnce) {
     QElapsedTimer timer;
     timer.start();
@@ -192,7 +215,7 @@ TEST(ServerConnect, APortThatNeverAnswersFailsWithinTheConnectTime) {
     timer.start();
     try {
         db::Connection::open(db::Session::defaultSession(),
-                             db::ConnectParams({server, QStringLiteral("USER NAME=tester"),
+                             db::ConnectParams({server, QStringLiteral("USER NAME=\"tester\""),
                                                 QStringLiteral("PASSWORD=secret")}));
         ADD_FAILURE() << "connected to a port that never answers";
     } catch (const db::DatabaseError& e) {
@@ -202,6 +225,48 @@ TEST(ServerConnect, APortThatNeverAnswersFailsWithinTheConnectTime) {
     }
     EXPECT_LT(timer.elapsed(), 8000);
     ::close(listener);
+}
+
+// The connect time: the address's, else PGCONNECT_TIMEOUT, else ten seconds.
+TEST(ServerConnect, ConnectTimeComesFromTheAddressElseTheEnvironment) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(socket); // a port that refuses at once
+    const QString server =
+        QStringLiteral("host=127.0.0.1 port=%1 dbname=erp").arg(ntohs(address.sin_port));
+    const struct {
+        const char* environment;
+        const char* inAddress;
+        const char* used;
+    } cases[] = {{nullptr, nullptr, "10"}, {"3", nullptr, "3"}, {"3", "5", "5"}};
+    for (const auto& c : cases) {
+        if (c.environment)
+            qputenv("PGCONNECT_TIMEOUT", c.environment);
+        else
+            qunsetenv("PGCONNECT_TIMEOUT");
+        const QString conninfo =
+            c.inAddress ? server + QStringLiteral(" connect_timeout=") + QLatin1String(c.inAddress)
+                        : server;
+        PGconn* conn =
+            db::detail::connectServer(conninfo, QStringLiteral("tester"), QStringLiteral("secret"));
+        ASSERT_NE(conn, nullptr);
+        QString used;
+        PQconninfoOption* options = PQconninfo(conn);
+        for (const PQconninfoOption* o = options; o && o->keyword; ++o)
+            if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val)
+                used = QString::fromUtf8(o->val);
+        PQconninfoFree(options);
+        PQfinish(conn);
+        EXPECT_EQ(used, QString::fromLatin1(c.used))
+            << (c.environment ? c.environment : "-") << " " << (c.inAddress ? c.inAddress : "-");
+    }
+    qunsetenv("PGCONNECT_TIMEOUT");
 }
 
 } // namespace

@@ -145,7 +145,9 @@ TEST_F(ServerTool, TheReportsMainStatementGivesTheSameRowsOnAFileAndOnAServer) {
 
     QStringList outputs;
     for (const QString& target : {onFile, onServer}) {
-        const Result created = erpdb({QStringLiteral("create"), target}, login);
+        // The server's VAREK outlives the databases of other test processes: taken explicitly.
+        const Result created =
+            erpdb({QStringLiteral("create"), target, QStringLiteral("--adopt")}, login);
         ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
         EXPECT_FALSE(created.out.contains(name)) << "the address is not echoed";
         const Result filled =
@@ -187,7 +189,8 @@ TEST_F(ServerTool, RefusesAPasswordInTheAddressAndASecondCreation) {
     const QString name = server->createDatabase();
     server->dropRoleAtEnd(erpdb::serverRoleName(name));
     const QString target = QStringLiteral("dbname=") + name;
-    ASSERT_EQ(erpdb({QStringLiteral("create"), target}, login).exitCode, 0);
+    ASSERT_EQ(erpdb({QStringLiteral("create"), target, QStringLiteral("--adopt")}, login).exitCode,
+              0);
     const Result again = erpdb({QStringLiteral("create"), target}, login);
     EXPECT_NE(again.exitCode, 0);
     EXPECT_TRUE(again.err.contains(QStringLiteral("already holds the ERP schemas")))
@@ -206,7 +209,10 @@ TEST_F(ServerTool, AddsAccountsAndChangesTheRolesPassword) {
     const QString name = server->createDatabase();
     server->dropRoleAtEnd(erpdb::serverRoleName(name));
     const QString target = QStringLiteral("dbname=") + name;
-    ASSERT_EQ(erpdb({QStringLiteral("create"), target}, login).exitCode, 0);
+    ASSERT_EQ(erpdb({QStringLiteral("create"), target, QStringLiteral("--adopt")}, login).exitCode,
+              0);
+    // A login of another database is not erpdb user's to take: this one is the test's own.
+    server->dropRoleAtEnd(QStringLiteral("BRUNO"));
     const Result added = erpdb({QStringLiteral("user"), target, QStringLiteral("bruno")}, login);
     ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
     const QStringList whoAmI = {QStringLiteral("sql"),

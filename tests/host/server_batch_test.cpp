@@ -10,6 +10,7 @@
 #include "program.h"
 #include "support/erpdb_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QUrlQuery>
 #include <arpa/inet.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
@@ -178,45 +180,79 @@ TEST_F(ServerBatch, LoadsTheServerClientLibraryForAServerOnly) {
     }
 }
 
-TEST_F(ServerBatch, SessionEndedByTheServerMidReportFailsOnceWithOra03113) {
-    Administrator locker(databaseName());
-    Administrator watcher(databaseName());
-    ASSERT_TRUE(locker.ok() && watcher.ok());
-    // The report's main statement reads the tax lines: it waits on this lock, in the middle of
-    // the run, until the session is ended.
+// erp-host started on the server's report and held in the middle of it: the report's main
+// statement reads the tax lines and waits on `locker`'s lock until it rolls back. The report's
+// server process, empty (with a failure) when it never got there.
+QString holdMidReport(QProcess& host, const QProcessEnvironment& environment,
+                      const QStringList& arguments, const QString& database,
+                      Administrator& locker) {
+    Administrator watcher(database);
     QString error;
     locker.value(QStringLiteral("BEGIN"), &error);
     locker.value(
         QStringLiteral("LOCK TABLE \"VAREK_MAT\".\"TRIBUTACAO_ENTRADA\" IN ACCESS EXCLUSIVE MODE"),
         &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-
-    QProcess host;
-    host.setProcessEnvironment(environment(*server_, server_->userPassword()));
-    host.start(binary(QStringLiteral("erp-host")), arguments(serverUri()));
-    ASSERT_TRUE(host.waitForStarted());
+    EXPECT_TRUE(watcher.ok() && error.isEmpty()) << error.toStdString();
+    host.setProcessEnvironment(environment);
+    host.start(binary(QStringLiteral("erp-host")), arguments);
+    EXPECT_TRUE(host.waitForStarted());
     QString pid;
     const QString waiting =
         QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' AND "
                        "wait_event_type = 'Lock' AND application_name = 'varek'")
-            .arg(databaseName());
+            .arg(database);
     for (int i = 0; i < 300 && pid.isEmpty() && host.state() != QProcess::NotRunning; ++i) {
         pid = watcher.value(waiting);
         if (pid.isEmpty())
             QThread::msleep(100);
     }
-    ASSERT_FALSE(pid.isEmpty()) << "erp-host never reached the report: "
+    EXPECT_FALSE(pid.isEmpty()) << "erp-host never reached the report: "
                                 << host.readAllStandardError().toStdString();
+    return pid;
+}
+
+// Ends a process that outlived its test.
+void stop(QProcess& host) {
+    if (host.state() == QProcess::NotRunning)
+        return;
+    host.kill();
+    host.waitForFinished();
+}
+
+// The hidden files the PDF was staged in, beside it.
+QStringList stagedFiles(const QTemporaryDir& work) {
+    return QDir(work.path()).entryList({QStringLiteral(".*.pdf.*")}, QDir::Files | QDir::Hidden);
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ServerBatch, SessionEndedByTheServerMidReportFailsOnceWithOra03113) {
+    Administrator locker(databaseName());
+    Administrator watcher(databaseName());
+    ASSERT_TRUE(locker.ok() && watcher.ok());
+    QProcess host;
+    const QString pid = holdMidReport(host, environment(*server_, server_->userPassword()),
+                                      arguments(serverUri()), databaseName(), locker);
+    if (pid.isEmpty()) {
+        stop(host);
+        return;
+    }
     QElapsedTimer sinceEnd;
     sinceEnd.start();
     EXPECT_EQ(watcher.value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), "t");
     const bool ended = host.waitForFinished(20000);
     const qint64 took = sinceEnd.elapsed();
     locker.value(QStringLiteral("ROLLBACK"));
-    if (!ended) {
-        host.kill();
-        host.waitForFinished();
-    }
+    stop(host);
     ASSERT_TRUE(ended) << "erp-host still runs 20 s after its session ended";
     EXPECT_LT(took, 10000);
     const QString err = QString::fromLocal8Bit(host.readAllStandardError());
@@ -226,6 +262,65 @@ TEST_F(ServerBatch, SessionEndedByTheServerMidReportFailsOnceWithOra03113) {
         << err.toStdString();
     EXPECT_EQ(err.count(QStringLiteral("ORA-")), 1) << err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+// A server process that stops mid-report (frozen: its host still acknowledges every packet,
+// so no keepalive notices) ends the report once the read timeout passes without a byte: an
+// Oracle-style error, and the old PDF kept.
+TEST_F(ServerBatch, FrozenServerEndsTheReportAfterTheReadTimeout) {
+    writeFile(pdf(), "the last good report");
+    Administrator locker(databaseName());
+    ASSERT_TRUE(locker.ok());
+    QProcessEnvironment frozen = environment(*server_, server_->userPassword());
+    frozen.insert(QStringLiteral("VAREK_DB_READ_TIMEOUT"), QStringLiteral("2"));
+    QProcess host;
+    const QString pid = holdMidReport(host, frozen, arguments(serverUri()), databaseName(), locker);
+    if (pid.isEmpty()) {
+        stop(host);
+        return;
+    }
+    ASSERT_EQ(::kill(pid.toInt(), SIGSTOP), 0);
+    // The lock goes; the stopped process never takes it up.
+    locker.value(QStringLiteral("ROLLBACK"));
+    const bool ended = host.waitForFinished(120000);
+    ::kill(pid.toInt(), SIGCONT);
+    stop(host);
+    ASSERT_TRUE(ended) << "erp-host still waits on the frozen server";
+    const QString err = QString::fromLocal8Bit(host.readAllStandardError());
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_NE(host.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("ORA-12609: TNS:Receive timeout occurred (the server sent "
+                                       "nothing for 2 s")),
+              1)
+        << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("ORA-")), 1) << err.toStdString();
+    EXPECT_EQ(readFile(pdf()), QByteArray("the last good report"));
+    EXPECT_EQ(stagedFiles(work), QStringList());
+}
+
+// A batch run ended by a signal mid-report leaves no staged file, and the old PDF.
+TEST_F(ServerBatch, SignalMidReportRemovesTheStagedPdf) {
+    writeFile(pdf(), "the last good report");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        Administrator locker(databaseName());
+        ASSERT_TRUE(locker.ok());
+        QProcess host;
+        const QString pid = holdMidReport(host, environment(*server_, server_->userPassword()),
+                                          arguments(serverUri()), databaseName(), locker);
+        if (pid.isEmpty()) {
+            stop(host);
+            return;
+        }
+        EXPECT_EQ(stagedFiles(work).size(), 1) << "nothing staged while the report runs";
+        ASSERT_EQ(::kill(static_cast<pid_t>(host.processId()), signal), 0);
+        const bool ended = host.waitForFinished(20000);
+        locker.value(QStringLiteral("ROLLBACK"));
+        stop(host);
+        ASSERT_TRUE(ended) << "erp-host outlived signal " << signal;
+        EXPECT_EQ(host.exitStatus(), QProcess::CrashExit) << "ended by signal " << signal;
+        EXPECT_EQ(stagedFiles(work), QStringList()) << "signal " << signal;
+        EXPECT_EQ(readFile(pdf()), QByteArray("the last good report")) << "signal " << signal;
+    }
 }
 
 // A local port that takes connections (the kernel completes them) and never answers.
@@ -293,6 +388,21 @@ TEST_F(ServerBatch, WrongPasswordIsRefusedWithOra01017) {
         outcome.err.contains(QStringLiteral("ORA-01017: invalid username/password; logon denied")))
         << outcome.err.toStdString();
     EXPECT_FALSE(outcome.err.contains(QStringLiteral("not-the-password")));
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+// The account's password comes from VAREK_DB_PASSWORD only, as for `erpdb sql`: PGPASSWORD and
+// ~/.pgpass are the administrator's.
+TEST_F(ServerBatch, AccountPasswordNeverComesFromPgpassword) {
+    QProcessEnvironment env = environment(*server_, server_->userPassword());
+    env.remove(QStringLiteral("VAREK_DB_PASSWORD"));
+    env.insert(QStringLiteral("PGPASSWORD"), server_->userPassword());
+    const Outcome outcome =
+        runProgram(binary(QStringLiteral("erp-host")), arguments(serverUri()), env);
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_TRUE(
+        outcome.err.contains(QStringLiteral("ORA-01005: null password given; logon denied")))
+        << outcome.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf()));
 }
 

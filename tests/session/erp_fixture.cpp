@@ -68,6 +68,8 @@ ErpFixture::ErpFixture(testpg::Backend backend)
         const QString name = server->createDatabase();
         server->dropRoleAtEnd(erpdb::serverRoleName(name));
         path_ = QStringLiteral("dbname=") + name;
+        // Logins outlive the test processes that made them.
+        options.adoptExistingLogin = true;
         erpdb::createServerDatabase(path_, options);
         serverAdmin_ = erpdb::openServerAdministration(path_);
         // The statement log reads what the server logs of every session.

@@ -65,6 +65,8 @@ ErpDatabase::ErpDatabase(testpg::Backend backend)
         server->dropRoleAtEnd(serverRoleName(name));
         path_ = QStringLiteral("dbname=") + name;
         options.userPassword = userPassword_;
+        // Logins outlive the test processes that made them.
+        options.adoptExistingLogin = true;
         createServerDatabase(path_, options);
         passwords_.insert(userName(), userPassword_);
         serverAdmin_ = openServerAdministration(path_);
@@ -94,7 +96,7 @@ QStringList ErpDatabase::params(const QString& user) const {
 
 QString ErpDatabase::addUser(const QString& name) {
     if (serverAdmin_) {
-        setServerUser(*serverAdmin_, name, QString::fromLatin1(kServerLoginPassword));
+        setServerUser(*serverAdmin_, name, QString::fromLatin1(kServerLoginPassword), {true, true});
         passwords_.insert(name.toUpper(), QString::fromLatin1(kServerLoginPassword));
         return QString::fromLatin1(kServerLoginPassword);
     }

@@ -20,12 +20,20 @@ inline constexpr char kClockOffsetSetting[] = "clock_offset_seconds";
 inline constexpr char kDefaultUser[] = "VAREK";
 
 /// The secrets and the first account of a new database. Passwords are stored hashed.
+/// The login a program's session uses on `database`: `explicitUser` (a command-line option or
+/// VAREK_DB_USER) when given, else the login a server address names, else VAREK; upper case
+/// unless written in double quotes, as Oracle reads a name. Raises core::Error when the address
+/// names another login than `explicitUser`.
+QString sessionLogin(const QString& database, const QString& explicitUser);
+
 struct CreateOptions {
     /// Password of the role VAREK_USER (the deployment's role password).
     QString rolePassword;
     /// The first login, granted the role.
     QString userName = QString::fromLatin1(kDefaultUser);
     QString userPassword;
+    /// On a server: an existing login that is no ERP account may become the first account.
+    bool adoptExistingLogin = false;
 };
 
 /// Creates a new database file, readable and writable by its owner only, with the schema, the

@@ -6,6 +6,7 @@
 #include "erpdb/erpdb.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace db {
@@ -23,27 +24,60 @@ QString serverRoleName(const QString& databaseName);
 
 /// An administration connection to the server database `conninfo` (a "postgresql://" URI or
 /// a libpq key/value string): the login is the one the URI or the PG* environment names. No
-/// ERP session is prepared on it. Raises db::DatabaseError when the server refuses.
+/// ERP session is prepared on it; a superuser's session logs none of its statements. Raises
+/// db::DatabaseError when the server refuses.
 std::unique_ptr<db::Connection> openServerAdministration(const QString& conninfo);
 
 /// Whether the connection's database holds the ERP objects.
 bool isErpServerDatabase(db::Connection& connection);
 
-/// Creates the ERP objects in the existing, empty database `conninfo` in one transaction:
-/// the schemas VAREK* with their tables, indexes and views, the layer's "ora" functions, the
-/// packages, the group role for VAREK_USER with the role password, and the first account as
-/// a login role. Needs an administrator that may create roles. Raises core::Error (or
-/// db::DatabaseError) when the database already holds ERP objects, a password is missing or
-/// not valid, or the server fails; a failed creation leaves no object and no new role.
-void createServerDatabase(const QString& conninfo, const CreateOptions& options);
+/// What setServerUser did to a login.
+enum class AccountChange {
+    Created,         ///< a new login, an account of this database
+    PasswordChanged, ///< an account of this database: its password set
+    Joined,          ///< an account of another ERP database made one of this too, password kept
+    Adopted,         ///< another login made an account of this database, its password set
+};
 
-/// Creates the login role `userName` (upper case) or changes its password, and makes it a
-/// member of the database's group role without inheriting its rights. The password reaches
-/// the server only as a SCRAM verifier.
-void setServerUser(db::Connection& admin, const QString& userName, const QString& password);
-/// Sets the password that SET ROLE checks (stored as a bcrypt hash that logins cannot read).
+/// How setServerUser treats a login of the server that is not an account of this database
+/// (it refuses a superuser always).
+struct ExistingLogins {
+    /// An account of another ERP database on the server joins this one; its password, the
+    /// other database's too, is kept.
+    bool joinAccounts = false;
+    /// Any other login is made an account of this one: its password set server-wide, NOINHERIT.
+    bool adopt = false;
+};
+
+/// What createServerDatabase did: the first account, and what the administrator should know
+/// (a collation other than C).
+struct ServerCreation {
+    AccountChange account = AccountChange::Created;
+    QStringList warnings;
+};
+
+/// Creates the ERP objects in the existing, empty database `conninfo` in one transaction:
+/// the schemas VAREK* with their tables, indexes and views under row-level security, the
+/// layer's "ora" functions, the packages, the group role for VAREK_USER with the role
+/// password, and the first account as a login role (joining it when it is an account of
+/// another ERP database, adopting another login only with `options.adoptExistingLogin`).
+/// Needs an administrator that may create roles. Raises core::Error (or db::DatabaseError)
+/// when the database already holds ERP objects, a password is missing or not valid, the first
+/// account may not be taken, or the server fails; a failed creation leaves no object and no new
+/// role.
+ServerCreation createServerDatabase(const QString& conninfo, const CreateOptions& options);
+
+/// Creates the login role `userName` (upper case) or changes the password of an account of
+/// this database, and makes it a member of the database's group role without inheriting its
+/// rights. Another login of the server is taken only as `existing` allows, a superuser never
+/// (core::Error). The password reaches the server only as a SCRAM verifier; raises core::Error
+/// when this session's statements are logged and the administrator may not stop that.
+AccountChange setServerUser(db::Connection& admin, const QString& userName, const QString& password,
+                            ExistingLogins existing = {});
+/// Sets the password that SET ROLE checks: a bcrypt hash made here (the server never sees the
+/// password), which logins cannot read.
 void setServerRolePassword(db::Connection& admin, const QString& role, const QString& password);
-/// Whether `password` is the role's current password.
+/// Whether `password` is the role's current password (checked here against its hash).
 bool isServerRolePassword(db::Connection& admin, const QString& role, const QString& password);
 /// A setting of the server database; empty when not set.
 QString serverSetting(db::Connection& admin, const QString& name);

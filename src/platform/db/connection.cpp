@@ -19,7 +19,12 @@ std::unique_ptr<Connection> Connection::open(Session& session, const ConnectPara
             QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
     std::unique_ptr<Connection> c(new Connection(session, params));
     if (isServerName(server)) {
-        auto driver = PgDriver::open(server, params.userName().trimmed(), params.password());
+        // A session that names its login gives its password: the PG* environment's
+        // (PGPASSWORD, ~/.pgpass) is the administrator's, for sessions that name none.
+        const QString login = loginName(params.userName());
+        if (!login.isEmpty() && params.password().isEmpty())
+            throw DatabaseError(QStringLiteral("ORA-01005: null password given; logon denied"));
+        auto driver = PgDriver::open(server, login, params.password());
         // A connection established again is a new server session: prepared as this one.
         driver->setSessionSetup([connection = c.get(), params] {
             detail::runServerConnectionHooks(*connection, params);
@@ -30,7 +35,8 @@ std::unique_ptr<Connection> Connection::open(Session& session, const ConnectPara
         auto driver = SqliteDriver::open(server);
         sqlite3* handle = driver->handle();
         c->driver_ = std::move(driver);
-        c->driver_->state().userName = params.userName().trimmed().toUpper();
+        // The file's accounts are upper case, a quoted name's too.
+        c->driver_->state().userName = loginName(params.userName()).toUpper();
         detail::runConnectionHooks(handle, params);
     }
     session.addConnection(c.get());

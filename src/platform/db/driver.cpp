@@ -29,20 +29,40 @@ bool isServerName(const QString& serverName) {
     return keyValue.match(s).hasMatch();
 }
 
-bool serverNameHasPassword(const QString& serverName) {
+namespace {
+
+// The value of `keyword` in a server name; empty when it has none or libpq cannot parse it (it
+// then fails at connect with its own message).
+QString serverNameValue(const QString& serverName, const char* keyword) {
     if (!isServerName(serverName))
-        return false;
+        return {};
     PQconninfoOption* options =
         libpq().PQconninfoParse(serverName.trimmed().toUtf8().constData(), nullptr);
-    // A name libpq cannot parse fails at connect with its own message.
     if (!options)
-        return false;
-    bool found = false;
+        return {};
+    QString value;
     for (const PQconninfoOption* o = options; o->keyword; ++o)
-        if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val)
-            found = true;
+        if (std::strcmp(o->keyword, keyword) == 0 && o->val)
+            value = QString::fromUtf8(o->val);
     libpq().PQconninfoFree(options);
-    return found;
+    return value;
+}
+
+} // namespace
+
+bool serverNameHasPassword(const QString& serverName) {
+    return !serverNameValue(serverName, "password").isEmpty();
+}
+
+QString serverNameUser(const QString& serverName) {
+    return serverNameValue(serverName, "user");
+}
+
+QString loginName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"'))
+        return trimmed.mid(1, trimmed.size() - 2);
+    return trimmed.toUpper();
 }
 
 } // namespace db

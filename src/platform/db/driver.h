@@ -58,9 +58,9 @@ public:
     /// now, and the next Result::exec of the same statement with the same binds on this
     /// connection takes its rows instead of waiting for a run of its own. Any other statement
     /// run on the connection first drops what was sent and not taken, so a result taken is
-    /// never older than what the session did before taking it. Returns false, having sent nothing, where
-    /// the backend has no use for it (an embedded file runs in-process) or enough is already on
-    /// its way. Raises DatabaseError only as using the connection does.
+    /// never older than what the session did before taking it. Returns false, having sent nothing,
+    /// where the backend has no use for it (an embedded file runs in-process) or enough is already
+    /// on its way. Raises DatabaseError only as using the connection does.
     virtual bool sendAhead(const QString& /*sql*/, const QStringList& /*names*/,
                            const std::vector<Param>& /*params*/,
                            const QStringList& /*boundTexts*/) {
@@ -90,5 +90,13 @@ bool isServerName(const QString& serverName);
 /// Whether a server name carries a password (a URI's "user:password@" or a "password="
 /// key). Such a name must not be accepted from a command line, where others can read it.
 bool serverNameHasPassword(const QString& serverName);
+
+/// The login a server name carries (a URI's "user@" or a "user=" key), as written; empty when
+/// it names none.
+QString serverNameUser(const QString& serverName);
+
+/// A login name as Oracle reads it: upper case, unless written in double quotes (then as
+/// written, without them).
+QString loginName(const QString& name);
 
 } // namespace db

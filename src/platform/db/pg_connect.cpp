@@ -1,16 +1,18 @@
 #include "pg_connect.h"
 
 #include "libpq.h"
+#include "pg_wait.h"
 
+#include <cstring>
 #include <vector>
 
 namespace db::detail {
 
 namespace {
 
-// Defaults the URI may override: connect in bounded time, and notice a server that has gone
-// silent mid-statement (keepalive probes every 10 s after 30 s idle; unacknowledged data or
-// probes give up after 60 s).
+// Defaults the URI may override (the connect time PGCONNECT_TIMEOUT too): connect in bounded
+// time, and notice a host that has gone away mid-statement (keepalive probes every 10 s after
+// 30 s idle; unacknowledged data or probes give up after 60 s).
 constexpr const char* kDefaults[][2] = {
     {"connect_timeout", "10"},     {"keepalives", "1"},       {"keepalives_idle", "30"},
     {"keepalives_interval", "10"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "60000"},
@@ -31,6 +33,10 @@ pg_conn* connectServer(const QString& conninfo, const QString& user, const QStri
     std::vector<const char*> keys;
     std::vector<const char*> values;
     for (const auto& [key, value] : kDefaults) {
+        // The environment's connect time, as libpq's own default.
+        if (std::strcmp(key, "connect_timeout") == 0 &&
+            !qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
+            continue;
         keys.push_back(key);
         values.push_back(value);
     }
@@ -72,6 +78,11 @@ bool connectionLost(pg_conn* conn) {
 }
 
 QString lostMessage(const pg_result* result, pg_conn* conn) {
+    if (timedOut(conn))
+        return QStringLiteral("ORA-12609: TNS:Receive timeout occurred (the server sent nothing "
+                              "for %1 s; %2 sets the limit)")
+            .arg(readTimeoutSeconds())
+            .arg(QString::fromLatin1(kReadTimeoutVar));
     auto* r = const_cast<PGresult*>(result);
     const char* primary = r ? libpq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     QString reason = primary ? firstLine(primary) : QString();

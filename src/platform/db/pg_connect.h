@@ -11,9 +11,10 @@ namespace db::detail {
 
 /// Connects to `conninfo` (a "postgresql://" URI or a key/value string) as `user` with
 /// `password` when they are given. The URI may override the defaults: a bounded connect
-/// time, and TCP keepalives with a user timeout, so that a server that stops answering
-/// mid-statement fails the statement in about a minute instead of never. No statement
-/// timeout: long reports are legitimate. Returns the handle even when it failed (see
+/// time, and TCP keepalives with a user timeout, so that a host that goes away mid-statement
+/// fails the statement in about a minute instead of never (a server that stops answering
+/// while its host still acknowledges packets meets the read timeout of pg_wait.h). No
+/// statement timeout: long reports are legitimate. Returns the handle even when it failed (see
 /// loginError); nullptr only when out of memory.
 pg_conn* connectServer(const QString& conninfo, const QString& user, const QString& password);
 
@@ -27,7 +28,8 @@ bool connectionLost(pg_conn* conn);
 
 /// "ORA-03113: end-of-file on communication channel (<reason>)" for a statement whose
 /// connection was lost: the server's reason (an administrator's termination) when it sent one,
-/// libpq's otherwise.
+/// libpq's otherwise; "ORA-12609: TNS:Receive timeout occurred (...)" when the read timeout
+/// closed it.
 QString lostMessage(const pg_result* result, pg_conn* conn);
 
 } // namespace db::detail

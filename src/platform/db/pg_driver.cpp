@@ -8,6 +8,7 @@
 #include "pg_error.h"
 #include "pg_pipeline.h"
 #include "pg_statements.h"
+#include "pg_wait.h"
 #include "printer.h"
 #include "statistics.h"
 
@@ -42,7 +43,7 @@ using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 }
 
 ResultPtr run(PGconn* conn, const QString& sql) {
-    ResultPtr r(libpq().PQexec(conn, sql.toUtf8().constData()));
+    ResultPtr r(detail::exec(conn, sql.toUtf8().constData()));
     const ExecStatusType status = r ? libpq().PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throwResult(r.get(), conn);
@@ -276,10 +277,10 @@ public:
         const QByteArray name = upperName.toLower().toUtf8();
         const char* values[] = {name.constData()};
         pipeline_.finish();
-        ResultPtr r(libpq().PQexecParams(conn_,
-                                         "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.proname = $1 "
-                                         "AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1",
-                                         1, nullptr, values, nullptr, nullptr, 0));
+        ResultPtr r(detail::execParams(conn_,
+                                       "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.proname = $1 "
+                                       "AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1",
+                                       1, nullptr, values));
         throwIfLost(r.get());
         return r && libpq().PQresultStatus(r.get()) == PGRES_TUPLES_OK &&
                libpq().PQntuples(r.get()) > 0;
@@ -291,13 +292,13 @@ public:
         const QByteArray schema = dot < 0 ? QByteArray() : name.left(dot).toUtf8();
         const char* values[] = {object.constData(), schema.constData()};
         pipeline_.finish();
-        ResultPtr r(libpq().PQexecParams(
+        ResultPtr r(detail::execParams(
             conn_,
             "SELECT pg_catalog.pg_get_viewdef(c.oid) FROM pg_catalog.pg_class c "
             "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
             "WHERE c.relname = $1 AND c.relkind = 'v' AND (CASE WHEN $2 = '' "
             "THEN pg_catalog.pg_table_is_visible(c.oid) ELSE n.nspname = $2 END)",
-            2, nullptr, values, nullptr, nullptr, 0));
+            2, nullptr, values));
         throwIfLost(r.get());
         return r && libpq().PQresultStatus(r.get()) == PGRES_TUPLES_OK &&
                libpq().PQntuples(r.get()) > 0 &&
@@ -323,7 +324,7 @@ private:
             "AND (CASE WHEN $3::boolean THEN n.oid = pg_catalog.pg_my_temp_schema() "
             "WHEN $2 = '' THEN pg_catalog.pg_table_is_visible(c.oid) "
             "ELSE n.nspname = $2 END) ORDER BY a.attnum";
-        ResultPtr r(libpq().PQexecParams(conn_, sql, 3, nullptr, values, nullptr, nullptr, 0));
+        ResultPtr r(detail::execParams(conn_, sql, 3, nullptr, values));
         throwIfLost(r.get());
         if (!r || libpq().PQresultStatus(r.get()) != PGRES_TUPLES_OK ||
             libpq().PQntuples(r.get()) == 0)
@@ -381,10 +382,10 @@ void PgDriver::prepareSession() {
     const QByteArray format = state_.nlsDateFormat.toUtf8();
     const QByteArray numeric = state_.nlsNumericCharacters.toUtf8();
     const char* nls[] = {format.constData(), numeric.constData()};
-    ResultPtr r(libpq().PQexecParams(conn_,
-                                     "SELECT set_config('varek.nls_date_format', $1, false), "
-                                     "set_config('varek.nls_numeric_characters', $2, false)",
-                                     2, nullptr, nls, nullptr, nullptr, 0));
+    ResultPtr r(detail::execParams(conn_,
+                                   "SELECT set_config('varek.nls_date_format', $1, false), "
+                                   "set_config('varek.nls_numeric_characters', $2, false)",
+                                   2, nullptr, nls));
     if (!r || libpq().PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         throwResult(r.get(), conn_);
 }
@@ -486,11 +487,11 @@ void PgDriver::rollbackUnit() {
                                       "RELEASE SAVEPOINT ora_block"};
     pipeline_->clear();
     if (unitOwnsTransaction_) {
-        libpq().PQclear(libpq().PQexec(conn_, "ROLLBACK"));
+        libpq().PQclear(detail::exec(conn_, "ROLLBACK"));
         return;
     }
     for (const char* sql : statements)
-        libpq().PQclear(libpq().PQexec(conn_, sql));
+        libpq().PQclear(detail::exec(conn_, sql));
 }
 
 bool PgDriver::beginSnapshot() {
@@ -509,7 +510,7 @@ void PgDriver::endSnapshot() {
     // COMMIT also ends a transaction that a failed statement aborted; a lost connection has
     // none left to end.
     if (!detail::connectionLost(conn_))
-        libpq().PQclear(libpq().PQexec(conn_, "COMMIT"));
+        libpq().PQclear(detail::exec(conn_, "COMMIT"));
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "pg_pipeline.h"
 
 #include "libpq.h"
+#include "pg_wait.h"
 
 #include <poll.h>
 
@@ -53,11 +54,11 @@ bool PgPipeline::flush() {
         const int pending = libpq().PQflush(conn_);
         if (pending <= 0)
             return pending == 0;
-        pollfd fd{libpq().PQsocket(conn_), POLLIN | POLLOUT, 0};
-        if (poll(&fd, 1, -1) < 0)
-            continue;
+        const short ready = awaitSocket(conn_, POLLIN | POLLOUT);
+        if (ready == 0)
+            return false;
         // Reading what the server sent lets it go on and take more of what we send.
-        if ((fd.revents & POLLIN) && libpq().PQconsumeInput(conn_) != 1)
+        if ((ready & POLLIN) && libpq().PQconsumeInput(conn_) != 1)
             return false;
     }
 }
@@ -67,13 +68,13 @@ void PgPipeline::readNext() {
     entry.read = true;
     if (failed_ || libpq().PQstatus(conn_) == CONNECTION_BAD)
         return;
-    entry.result = libpq().PQgetResult(conn_);
+    entry.result = getResult(conn_);
     if (!entry.result)
         return;
     // Then the end of this run's results, and its sync point.
-    while (PGresult* rest = libpq().PQgetResult(conn_))
+    while (PGresult* rest = getResult(conn_))
         libpq().PQclear(rest);
-    libpq().PQclear(libpq().PQgetResult(conn_));
+    libpq().PQclear(getResult(conn_));
 }
 
 PGresult* PgPipeline::take(const QByteArray& key) {

@@ -1,6 +1,7 @@
 #include "pg_statements.h"
 
 #include "libpq.h"
+#include "pg_wait.h"
 
 namespace db::detail {
 
@@ -18,7 +19,7 @@ void PgStatementCache::follow(PGconn* conn, qint64 schemaVersion) {
     if (schemaVersion == version_)
         return;
     if (prepared_ > 0)
-        libpq().PQclear(libpq().PQexec(conn, "DEALLOCATE ALL"));
+        libpq().PQclear(detail::exec(conn, "DEALLOCATE ALL"));
     clear();
     version_ = schemaVersion;
 }
@@ -26,7 +27,7 @@ void PgStatementCache::follow(PGconn* conn, qint64 schemaVersion) {
 bool PgStatementCache::prepare(PGconn* conn, const QByteArray& sql, int count, const Oid* types,
                                QByteArray& name) {
     const QByteArray fresh = "varek_" + QByteArray::number(nextName_++);
-    PGresult* result = libpq().PQprepare(conn, fresh.constData(), sql.constData(), count, types);
+    PGresult* result = detail::prepare(conn, fresh.constData(), sql.constData(), count, types);
     const bool ok = result && libpq().PQresultStatus(result) == PGRES_COMMAND_OK;
     libpq().PQclear(result);
     if (ok) {
@@ -40,8 +41,7 @@ PGresult* PgStatementCache::exec(PGconn* conn, const QByteArray& sql, int count,
                                  const char* const* values, qint64 schemaVersion) {
     follow(conn, schemaVersion);
     auto unnamed = [&] {
-        return libpq().PQexecParams(conn, sql.constData(), count, types, values, nullptr, nullptr,
-                                    0);
+        return detail::execParams(conn, sql.constData(), count, types, values);
     };
     if (!isQuery(sql))
         return unnamed();
@@ -59,7 +59,7 @@ PGresult* PgStatementCache::exec(PGconn* conn, const QByteArray& sql, int count,
         if (!prepare(conn, sql, count, types, entry.name))
             return unnamed();
     }
-    return libpq().PQexecPrepared(conn, entry.name.constData(), count, values, nullptr, nullptr, 0);
+    return detail::execPrepared(conn, entry.name.constData(), count, values);
 }
 
 QByteArray PgStatementCache::prepared(PGconn* conn, const QByteArray& sql, int count,
