@@ -39,6 +39,7 @@ enum class ExprKind {
     Exists,    // select
     InList,    // args[0] IN (args[1..]); negated
     InSelect,  // args[0] IN (select); negated
+    InKeys,    // args[0] IN (select), the select reading nothing of the rows around it
     Between,   // args[0..2]; negated
     Like,      // args[0] LIKE args[1] [ESCAPE args[2]]; negated
     IsNull,    // args[0]; negated
@@ -78,6 +79,9 @@ struct TableRef {
     bool aliasQuoted = false;
     JoinKind join = JoinKind::Comma;
     ExprPtr on;
+    /// A grouped view read only for the keys a condition gives it (view_pushdown.h): computed
+    /// where it is read, never shared with other reads of the view.
+    bool readByKey = false;
 };
 
 struct SelectCore {

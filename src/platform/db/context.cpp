@@ -90,6 +90,17 @@ public:
 
     bool groupedView(const QString& name) override { return groupsRows(viewDefinition(name)); }
 
+    QString viewQuery(const QString& name) override {
+        // SQLite keeps the CREATE VIEW statement as written; a column list is not read here.
+        static const QRegularExpression head(
+            QStringLiteral("^\\s*CREATE\\s+(?:TEMP\\w*\\s+)?VIEW\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?"
+                           "(?:\"[^\"]*\"|[\\w.]+)\\s+AS\\s+"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString definition = viewDefinition(name);
+        const QRegularExpressionMatch m = head.match(definition);
+        return m.hasMatch() ? definition.mid(m.capturedLength()) : QString();
+    }
+
 private:
     // The text of the view `name` resolves to (a TEMP object first, as names resolve); empty
     // for a table.

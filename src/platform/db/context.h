@@ -48,6 +48,10 @@ public:
     /// Whether the stored object of that name is a view whose rows come out of GROUP BY or
     /// SELECT DISTINCT (see groupsRows); false for a table or no such object.
     virtual bool groupedView(const QString& name) = 0;
+    /// The query of the view of that name as text the layer's parser reads (a SELECT without
+    /// a column list); empty for a table, no such object, or a definition in the backend's own
+    /// dialect only.
+    virtual QString viewQuery(const QString& /*name*/) { return {}; }
     /// Changes whenever the schema may have changed: cached lookups are then forgotten.
     virtual qint64 schemaVersion() = 0;
 };
@@ -74,6 +78,8 @@ public:
     /// Whether the stored object of that name is a grouped view: backends compute such a view
     /// whole wherever a statement reads it, since a join's conditions do not reach inside.
     bool groupedView(const QString& name);
+    /// The query of a view, as Catalog::viewQuery gives it.
+    QString viewQuery(const QString& name) { return catalog_->viewQuery(name); }
 
     /// Cached translations; emptied when the schema changes.
     std::shared_ptr<const Translation> cached(const QString& key);

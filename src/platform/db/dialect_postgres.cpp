@@ -68,6 +68,13 @@ public:
     // Measured: one HashAggregate of the tax view instead of two in Q_Relatorio
     // (bench/README.md).
     bool sharesRepeatedGroupedViews() const override { return true; }
+    // An uncorrelated ARRAY(...) is computed once, before the rows, and its result is a
+    // parameter the planner pushes into a grouped view's grouping column (measured in
+    // bench/README.md); IN (subquery) would be a semi-join that stays outside the view.
+    QString inKeys(const QString& value, const QString& keys) const override {
+        return QStringLiteral("(%1 = ANY (ARRAY(%2)))").arg(value, keys);
+    }
+    bool carriesKeysIntoGroupedViews() const override { return true; }
 };
 
 } // namespace

@@ -37,6 +37,11 @@ public:
     QString innerJoinSeparator() const override { return QStringLiteral(", "); }
     // Measured: Q_Relatorio's CPU about a tenth less at 10,000 notes (bench/README.md).
     bool sharesRepeatedGroupedViews() const override { return true; }
+    QString inKeys(const QString& value, const QString& keys) const override {
+        return QStringLiteral("(%1 IN (%2))").arg(value, keys);
+    }
+    // SQLite carries only constant conditions into a grouped view, never one with a subquery.
+    bool carriesKeysIntoGroupedViews() const override { return false; }
 };
 
 } // namespace

@@ -26,6 +26,10 @@ public:
     /// Raises DatabaseError ("ORA-01008: not all variables bound" for a name without a value).
     virtual void exec(const QStringList& names, const std::vector<Param>& params,
                       const QStringList& boundTexts) = 0;
+    /// Asked before exec() for a long result read once in order: the backend hands its rows
+    /// over in batches as next() reaches them instead of all at once, where it can (a server
+    /// inside a transaction). Otherwise nothing changes.
+    virtual void readInBatches() {}
     /// Moves to the next row: true on a row, false at the end. Raises DatabaseError.
     virtual bool next() = 0;
     /// Whether the rows are exhausted.

@@ -158,6 +158,8 @@ public:
         : conn_(conn), state_(state), sql_(std::move(sql)), ddlCount_(ddlCount),
           statements_(statements), pipeline_(pipeline) {}
 
+    void readInBatches() override { batched_ = true; }
+
     void exec(const QStringList& names, const std::vector<Param>& params,
               const QStringList& boundTexts) override {
         const BoundValues bound(sql_, names, params, boundTexts);
@@ -166,6 +168,11 @@ public:
             detail::countRunTakenAhead();
         else
             pipeline_.clear();
+        if (!ahead && batched_ && isQuery(bound.sql) &&
+            libpq().PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+            declare(bound);
+            return;
+        }
         result_.reset(ahead ? ahead
                             : statements_.exec(conn_, bound.sql, bound.count(), bound.types.data(),
                                                bound.values.data(), ddlCount_.load()));
@@ -182,6 +189,8 @@ public:
     }
 
     bool next() override {
+        if (row_ + 1 >= rows_ && !cursor_.isEmpty() && more_)
+            fetch();
         if (row_ + 1 >= rows_) {
             row_ = rows_;
             return false;
@@ -189,7 +198,7 @@ public:
         ++row_;
         return true;
     }
-    bool atEnd() const override { return row_ + 1 >= rows_; }
+    bool atEnd() const override { return row_ + 1 >= rows_ && !more_; }
     int columnCount() const override { return result_ ? libpq().PQnfields(result_.get()) : 0; }
     QString columnName(int column) const override {
         return QString::fromUtf8(libpq().PQfname(result_.get(), column)).toUpper();
@@ -232,6 +241,39 @@ public:
     }
 
 private:
+    static bool isQuery(const QByteArray& sql) {
+        return sql.startsWith("SELECT") || sql.startsWith("WITH");
+    }
+
+    // The rows through a cursor of the transaction, kBatch at a time: the client holds one
+    // batch, never the whole result. Other statements run between the fetches.
+    void declare(const BoundValues& bound) {
+        static std::atomic<qint64> cursors{0};
+        cursor_ = "ora_rows_" + QByteArray::number(++cursors);
+        const QByteArray declaration = "DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + bound.sql;
+        ResultPtr declared(libpq().PQexecParams(conn_, declaration.constData(), bound.count(),
+                                                bound.types.data(), bound.values.data(), nullptr,
+                                                nullptr, 0));
+        if (!declared || libpq().PQresultStatus(declared.get()) != PGRES_COMMAND_OK)
+            throwResult(declared.get(), conn_);
+        more_ = true;
+        fetch();
+    }
+
+    void fetch() {
+        // What was sent ahead is kept: a fetch only reads, inside the same snapshot.
+        pipeline_.finish();
+        static const QByteArray sql = "FETCH FORWARD " + QByteArray::number(kBatch) + " FROM ";
+        result_.reset(libpq().PQexec(conn_, (sql + cursor_).constData()));
+        if (!result_ || libpq().PQresultStatus(result_.get()) != PGRES_TUPLES_OK)
+            throwResult(result_.get(), conn_);
+        rows_ = libpq().PQntuples(result_.get());
+        row_ = -1;
+        more_ = rows_ == kBatch;
+    }
+
+    static constexpr int kBatch = 1000;
+
     PGconn* conn_;
     const SessionState& state_;
     QString sql_;
@@ -241,6 +283,11 @@ private:
     ResultPtr result_;
     int rows_ = 0;
     int row_ = -1;
+    bool batched_ = false;
+    /// The cursor the rows come through; empty when the result came whole.
+    QByteArray cursor_;
+    /// Whether the cursor may hold more rows than fetched.
+    bool more_ = false;
 };
 
 detail::SqlType sqlTypeOf(const QByteArray& category, const QByteArray& typeName) {

@@ -73,6 +73,13 @@ public:
     /// Whether a grouped view that a query reads more than once is computed once, as a
     /// materialized common table expression every reference reads.
     virtual bool sharesRepeatedGroupedViews() const = 0;
+    /// `value` among the keys a subquery gives that reads nothing of the rows around it,
+    /// spelled so that the backend computes the keys once and may carry them into a grouped
+    /// view as a condition on its grouping column.
+    virtual QString inKeys(const QString& value, const QString& keys) const = 0;
+    /// Whether inKeys() on a grouped view's column reaches inside the view (else the view's
+    /// own query must stand in its place for the keys to reach its rows).
+    virtual bool carriesKeysIntoGroupedViews() const = 0;
 };
 
 const Dialect& sqliteDialect();

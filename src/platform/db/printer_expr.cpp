@@ -499,6 +499,11 @@ Typed Printer::expr(const Expr& e, const Scope& scope) {
                     .arg(l.sql, e.negated ? QStringLiteral("NOT ") : QString(), r.sql),
                 SqlType::Unknown};
     }
+    case ExprKind::InKeys: {
+        const Typed left = expr(*e.args[0], scope);
+        return {context_.dialect().inKeys(left.sql, select(*e.select, &scope).sql),
+                SqlType::Unknown};
+    }
     case ExprKind::InList: {
         const Typed left = expr(*e.args[0], scope);
         QStringList items;

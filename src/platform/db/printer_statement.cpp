@@ -5,6 +5,7 @@
 #include "printer.h"
 #include "statistics.h"
 #include "tokenizer.h"
+#include "view_pushdown.h"
 
 namespace db::detail {
 
@@ -195,7 +196,9 @@ Translation translate(Context& context, const QString& oracleSql,
         countTranslation(true);
         return *hit;
     }
-    const sql::Statement statement = sql::parse(oracleSql);
+    sql::Statement statement = sql::parse(oracleSql);
+    if (statement.kind == sql::StatementKind::Select)
+        pushDownIntoGroupedViews(*statement.select, context);
     Printer printer(context, bindTypes);
     auto translation = std::make_shared<const Translation>(printer.statement(statement));
     context.store(key, translation);

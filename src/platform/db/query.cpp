@@ -138,6 +138,8 @@ std::unique_ptr<Cursor> Query::execute(Database& db, Translation& translation) {
             QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
     const TranslatedStatement& last = translation.statements.back();
     auto cursor = std::make_unique<Cursor>(driver.createResult(last.sql));
+    if (forwardOnly_)
+        cursor->result().readInBatches();
     cursor->result().exec(translation.paramNames, params_, last.boundTexts);
     if (cursor->result().columnCount() == 0)
         throw DatabaseError(

@@ -33,7 +33,7 @@ void count(const sql::Select& select, QHash<QString, int>& out) {
         for (const sql::TableRef& ref : core.from) {
             if (ref.select) {
                 count(*ref.select, out);
-            } else {
+            } else if (!ref.readByKey) {
                 const QString name = storageName(ref.name);
                 if (!name.isEmpty())
                     ++out[name];
