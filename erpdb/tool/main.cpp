@@ -15,17 +15,19 @@ const char* const kUsage = R"(Usage: erpdb COMMAND [ARGUMENTS...]
        erpdb --version
 
 Commands:
-  create PATH                       create a new ERP database file
+  create PATH [--adopt]             create a new ERP database (a file, or on a server)
   seed PATH [--notes N] [--seed S] [--from dd/mm/yyyy --to dd/mm/yyyy]
                                     fill a new database with demo data
   import PATH TABLE FILE.csv        import CSV rows into a table (all or nothing)
   sql PATH [options] STATEMENT...   run Oracle-dialect statements in one session
-  user PATH NAME                    create an account or change its password
+  user PATH NAME [--adopt]          create an account or change its password
   role-password PATH                change the password of the role VAREK_USER
 
 "erpdb COMMAND --help" describes each command. Secrets come from the environment:
 VAREK_ROLE_PASSWORD (the role's password), VAREK_DB_USER and VAREK_DB_PASSWORD (the login),
-VAREK_NEW_ROLE_PASSWORD (for role-password).)";
+VAREK_NEW_ROLE_PASSWORD (for role-password). On a server, the administrator's password comes
+from PGPASSWORD or ~/.pgpass, an account's from VAREK_DB_PASSWORD only; a statement that gets
+no byte for VAREK_DB_READ_TIMEOUT seconds (default 30, 0 for no limit) fails with ORA-12609.)";
 
 } // namespace
 

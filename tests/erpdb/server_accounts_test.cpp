@@ -152,6 +152,40 @@ TEST_F(ServerAccounts, NoAdministrationWritesASecretIntoTheServersLog) {
     }
 }
 
+// An administrator that may create roles but is no superuser cannot keep its statements out of
+// a server log that records them: the creation is refused before a secret is sent, and leaves
+// nothing behind.
+TEST_F(ServerAccounts, ALoggedSessionThatCannotStopLoggingSendsNoSecret) {
+    const QString admin = processLogin(*server_, "T38ADMIN");
+    const QString database =
+        QStringLiteral("t38_logged_%1").arg(QCoreApplication::applicationPid());
+    for (const QString& sql :
+         {QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEROLE PASSWORD 'admin-38'").arg(admin),
+          QStringLiteral("CREATE DATABASE %1 OWNER \"%2\" TEMPLATE template0 ENCODING 'UTF8' "
+                         "LC_COLLATE 'C' LC_CTYPE 'C'")
+              .arg(database, admin),
+          QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(database)})
+        ASSERT_EQ(server_->exec(sql), QString()) << sql.toStdString();
+    server_->dropRoleAtEnd(erpdb::serverRoleName(database));
+    erpdb::CreateOptions options;
+    options.rolePassword = QStringLiteral("Role_38");
+    options.userName = processLogin(*server_, "T38LOGGED");
+    options.userPassword = QStringLiteral("logged-38");
+    const QString path = QStringLiteral("dbname=%1 user=%2 password=admin-38").arg(database, admin);
+    try {
+        erpdb::createServerDatabase(path, options);
+        ADD_FAILURE() << "created while the server logs the session's statements";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(
+            QString::fromUtf8(e.what()).contains(QStringLiteral("logs this session's statements")))
+            << e.what();
+    }
+    auto connection = erpdb::openServerAdministration(path);
+    EXPECT_FALSE(erpdb::isErpServerDatabase(*connection));
+    connection.reset();
+    server_->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
+}
+
 // erpdb user changes an account of this database, creates a new login, adopts another
 // application's login only when told, and never changes a superuser; it says which it did.
 TEST_F(ServerAccounts, UserTakesOtherLoginsOnlyWhenTold) {
