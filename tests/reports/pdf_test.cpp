@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace reports::test {
 namespace {
@@ -89,6 +91,40 @@ TEST_F(PdfTest, FailedProductionLeavesTheOldFileAlone) {
 TEST_F(PdfTest, BadFileNamesAreClearErrors) {
     EXPECT_THROW(printToPdf(report, dir.filePath("missing/folder/report.pdf")), core::Error);
     EXPECT_THROW(printToPdf(report, ""), core::Error);
+}
+
+// A write the system refuses half-way (here the file size limit, as a full disk would) is
+// named with the system's reason, and the old file stays.
+TEST_F(PdfTest, ARefusedWriteSaysWhy) {
+    const QString file = dir.filePath("report.pdf");
+    {
+        QFile good(file);
+        ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+        good.write("previous report");
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        printToPdf(report, file);
+    } catch (const core::Error& e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(message,
+              QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo excede o "
+                             "tamanho permitido.")
+                  .arg(file));
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "previous report");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
 }
 
 TEST_F(PdfTest, PrintGoesToTheReportsDevice) {

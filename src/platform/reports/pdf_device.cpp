@@ -33,6 +33,7 @@ int printToPdf(Report& report, const QString& fileName) {
 
     int pages = 0;
     bool written = false;
+    int writeError = 0;
     try {
         PdfRenderer renderer(file, report.page.documentName);
         Filler filler(report);
@@ -41,14 +42,19 @@ int printToPdf(Report& report, const QString& fileName) {
             ++pages;
         }
         written = renderer.finish();
+        writeError = renderer.writeError();
     } catch (...) {
         file.cancelWriting();
         throw;
     }
     // QSaveFile's commit misses a failure of the last buffered write (a full disk), so the
     // buffer is flushed and checked first.
+    if (!written) {
+        file.cancelWriting();
+        cannotWrite(fileName, writeError);
+    }
     errno = 0;
-    if (!written || !file.flush() || !file.commit())
+    if (!file.flush() || !file.commit())
         cannotWrite(fileName, errno);
     return pages;
 }

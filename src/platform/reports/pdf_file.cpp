@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -69,8 +70,11 @@ bool File::finish(int catalog, int info) {
 }
 
 void File::write(const QByteArray& bytes) {
-    if (out_.write(bytes) != bytes.size())
+    errno = 0;
+    if (out_.write(bytes) != bytes.size() && !failed_) {
         failed_ = true;
+        writeErrno_ = errno;
+    }
     written_ += bytes.size();
 }
 

@@ -30,6 +30,8 @@ public:
     /// Writes the cross-reference table and the trailer naming the catalogue and the info
     /// dictionary. Returns false when the device refused any write.
     bool finish(int catalog, int info);
+    /// The system's error number of the first write the device refused (0 when it gave none).
+    int writeError() const { return writeErrno_; }
 
 private:
     void write(const QByteArray& bytes);
@@ -43,6 +45,7 @@ private:
     QByteArray packed_;
     qint64 written_ = 0;
     bool failed_ = false;
+    int writeErrno_ = 0;
     std::vector<qint64> offsets_{0};
 };
 

@@ -395,4 +395,8 @@ bool PdfRenderer::finish() {
     return p.file.finish(p.catalog, p.info);
 }
 
+int PdfRenderer::writeError() const {
+    return d->file.writeError();
+}
+
 } // namespace reports

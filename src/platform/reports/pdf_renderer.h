@@ -25,6 +25,8 @@ public:
     /// Writes the fonts, the page tree and the trailer. Returns false when the device refused
     /// any write.
     bool finish();
+    /// The system's error number of the first write the device refused (0 when it gave none).
+    int writeError() const;
 
 private:
     struct Private;
