@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/pg_driver.h"
+#include "platform/db/pg_pipeline.h"
 #include "platform/db/query.h"
 #include "platform/db/statistics.h"
 
@@ -124,11 +125,11 @@ TEST_F(ServerSendAheadTest, AConnectionLostWhileRunsAreOnTheirWayFailsTheOpenThe
 }
 
 TEST_F(ServerSendAheadTest, HowManyRunsWaitIsBoundedAndThoseSentAreStillTaken) {
+    constexpr int limit = db::detail::PgPipeline::kMaxQueued;
     int sent = 0;
-    while (sent < 1000 && send(sent % 3 + 1))
+    while (sent <= limit && send(sent % 3 + 1))
         ++sent;
-    EXPECT_GT(sent, 16);
-    EXPECT_LT(sent, 1000);
+    EXPECT_EQ(sent, limit);
     EXPECT_EQ(open(1), QStringLiteral("um"));
     EXPECT_EQ(open(3), QStringLiteral("-"));
     EXPECT_EQ(taken(), 2);
