@@ -252,8 +252,12 @@ TEST_P(PinnedStatements, SummaryByCfopTakesEveryCategoryWhenTheBooksAreOff) {
     EXPECT_EQ(resumoGeral(),
               (QStringList{"1101|500|500|60,08|0|0|0|0", "1102|1360|1280|153,6|0|80|0|80",
                            "2101|-100|-100|-12|0|0|0|0", "2102|10|0|0|0|0|10|0"}));
-    EXPECT_EQ(printedSummary(produce()).at(1),
-              QStringLiteral("1102|1.360,00|1.280,00|153,60|0,00|80,00|0,00"));
+    EXPECT_EQ(printedSummary(produce()),
+              (QStringList{"1101|500,00|500,00|60,08|0,00|0,00|0,00",
+                           "1102|1.360,00|1.280,00|153,60|0,00|80,00|0,00",
+                           "2101|(100,00)|(100,00)|(12,00)|0,00|0,00|0,00",
+                           "2102|10,00|0,00|0,00|0,00|0,00|10,00",
+                           "1.770,00|1.680,00|201,68|0,00|80,00|10,00"}));
 }
 
 TEST_P(PinnedStatements, CreationDateTakesTheWholeDay) {
