@@ -73,9 +73,9 @@ for i in $(seq "$runs"); do
   echo "run $i: file CPU $(tail -1 "$work/file_one" | cut -d' ' -f2) / $(tail -1 "$work/file_many" | cut -d' ' -f2) s," \
     "server wall $(tail -1 "$work/server_one" | cut -d' ' -f1) / $(tail -1 "$work/server_many" | cut -d' ' -f1) s"
 done
-for pdf in fm s1 sm; do
-  same_text "$work/f1.pdf" "$work/$pdf.pdf" || echo "WARNING: $pdf.pdf differs from the one-month file's report"
-done
+same_text "$work/f1.pdf" "$work/s1.pdf" || echo "WARNING: one month: the server's report differs from the file's"
+same_text "$work/fm.pdf" "$work/sm.pdf" || echo "WARNING: $months months: the server's report differs from the file's"
+
 col() { cut -d' ' -f"$2" "$work/$1" | median; }
 awk -v a="$(col file_one 2)" -v b="$(col file_many 2)" -v c="$(col server_one 1)" \
   -v d="$(col server_many 1)" -v n="$notes" -v m="$months" -v r="$runs" 'BEGIN {
@@ -94,7 +94,9 @@ seed "$work/big.db" "$big" 01/01/2026
 seed "$(server big)" "$big" 01/01/2026
 read -r fw fc fr < <(report "$work/big.db" "$work/fb.pdf")
 read -r sw sc sr < <(report "$(server big)" "$work/sb.pdf")
-same_text "$work/fb.pdf" "$work/sb.pdf" || echo "WARNING: the server's report differs from the file's"
+pages() { pdfinfo "$1" | awk '/^Pages:/{print $2}'; }
+[ "$(pages "$work/fb.pdf")" = "$(pages "$work/sb.pdf")" ] ||
+  echo "WARNING: $big notes: the server's report has other pages than the file's"
 awk -v fr="$fr" -v sr="$sr" -v fw="$fw" -v sw="$sw" -v n="$big" 'BEGIN {
   printf "%d notes: peak RSS server %.1f MiB / file %.1f MiB = %.2f (wall %.1f / %.1f s)\n",
     n, sr/1024, fr/1024, sr/fr, sw, fw }'

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   poppler-utils xvfb xauth fonts-liberation2 qt6-translations-l10n
   help2man desktop-file-utils
-  python3-openpyxl valgrind libc6-dbg
+  python3-openpyxl python3-reportlab valgrind libc6-dbg
   libpq-dev postgresql postgresql-common
 )
 

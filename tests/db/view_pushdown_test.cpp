@@ -74,6 +74,12 @@ const PushCase kCases[] = {
      {},
      true,
      {row({"1", "2"}), row({"3", "10"})}},
+    {"GroupedFromSubquery",
+     "SELECT A.ID, X.S FROM VAREK.A A, (SELECT B.A_ID, COUNT(*) S FROM VAREK.B B "
+     "GROUP BY B.A_ID) X WHERE X.A_ID = A.ID AND A.VALOR > 10 ORDER BY A.ID",
+     {},
+     true,
+     {row({"1", "2"}), row({"3", "2"})}},
     {"OuterJoinedTableKeepsTheJoin",
      "SELECT V.A_ID, A.ID FROM VAREK.A A, VAREK.V_SOMA V "
      "WHERE A.ID (+) = V.A_ID AND A.VALOR (+) > 10 AND V.A_ID IS NOT NULL ORDER BY 1",

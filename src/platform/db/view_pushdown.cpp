@@ -155,9 +155,17 @@ private:
         return info && info->relation.isEmpty() && context_.groupedView(name);
     }
 
+    // A FROM subquery of one grouped block: its groups can be limited the same way.
+    static bool groupedSubquery(const sql::TableRef& ref) {
+        if (!ref.select || ref.select->cores.size() != 1 || !ref.select->orderBy.empty())
+            return false;
+        const sql::SelectCore& body = ref.select->cores.front();
+        return !body.groupBy.empty() && !body.having && !body.distinct;
+    }
+
     std::optional<KeyJoin> keyJoin(const sql::SelectCore& core, std::size_t view) {
         const sql::TableRef& ref = core.from[view];
-        if (!groupedView(ref))
+        if (!groupedView(ref) && !groupedSubquery(ref))
             return std::nullopt;
         const QString viewAlias = aliasOf(ref);
         std::vector<Expr*> terms;
@@ -190,12 +198,27 @@ private:
     bool sameType(const sql::TableRef& a, const Expr& columnA, const sql::TableRef& b,
                   const Expr& columnB) {
         auto typeOf = [this](const sql::TableRef& ref, const Expr& column) {
-            const TableInfo* info = context_.table(storageName(ref.name));
-            const auto index = info ? info->columns.indexOf(column.name.canonical(1)) : -1;
-            return index >= 0 ? info->types[static_cast<std::size_t>(index)] : SqlType::Unknown;
+            if (groupedSubquery(ref)) {
+                // The type of the stored column the subquery groups by.
+                const sql::SelectCore& body = ref.select->cores.front();
+                const Expr* grouping = groupingColumn(body, column.name.canonical(1));
+                if (!grouping)
+                    return SqlType::Unknown;
+                for (const sql::TableRef& inner : body.from)
+                    if (!inner.select && aliasOf(inner) == qualifierOf(*grouping))
+                        return typeOfStored(inner, *grouping);
+                return SqlType::Unknown;
+            }
+            return typeOfStored(ref, column);
         };
         const SqlType type = typeOf(a, columnA);
         return type != SqlType::Unknown && type == typeOf(b, columnB);
+    }
+
+    SqlType typeOfStored(const sql::TableRef& ref, const Expr& column) {
+        const TableInfo* info = context_.table(storageName(ref.name));
+        const auto index = info ? info->columns.indexOf(column.name.canonical(1)) : -1;
+        return index >= 0 ? info->types[static_cast<std::size_t>(index)] : SqlType::Unknown;
     }
 
     // The stored relation of the block under `alias`, inner-joined, with its filters.
@@ -231,6 +254,10 @@ private:
         sql::TableRef& ref = core.from[join.view];
         const sql::TableRef& table = core.from[join.table];
         const QString viewAlias = aliasOf(ref);
+        if (ref.select) {
+            limitGroups(ref.select->cores.front(), join, table);
+            return;
+        }
         if (sql::SelectPtr body = restrictedQuery(storageName(ref.name), join, table)) {
             ref.select = std::move(body);
             ref.name = {};
@@ -284,28 +311,42 @@ private:
         if (parsed.kind != sql::StatementKind::Select || parsed.select->cores.size() != 1 ||
             !parsed.select->orderBy.empty())
             return nullptr;
-        sql::SelectCore& body = parsed.select->cores.front();
+        if (!limitGroups(parsed.select->cores.front(), join, table))
+            return nullptr;
+        return std::move(parsed.select);
+    }
+
+    // The column of a grouped block shown as `shown` when it is one of the block's grouping
+    // columns; nullptr otherwise.
+    static const Expr* groupingColumn(const sql::SelectCore& body, const QString& shown) {
         const Expr* grouping = nullptr;
         for (const sql::SelectItem& item : body.items) {
             const Expr& e = *item.expr;
-            const QString shown =
+            const QString name =
                 !item.alias.isEmpty()
                     ? (item.aliasQuoted ? item.alias : item.alias.toUpper())
                     : (e.kind == ExprKind::Column
                            ? e.name.canonical(static_cast<int>(e.name.parts.size()) - 1)
                            : QString());
-            if (shown == join.viewColumn)
+            if (name == shown)
                 grouping = &e;
         }
-        if (!grouping || grouping->kind != ExprKind::Column || body.having)
+        if (!grouping || grouping->kind != ExprKind::Column || qualifierOf(*grouping).isEmpty())
             return nullptr;
         const bool grouped =
             std::any_of(body.groupBy.begin(), body.groupBy.end(), [&](const ExprPtr& g) {
                 return g->kind == ExprKind::Column && g->name.joined() == grouping->name.joined();
             });
-        if (!grouped)
-            return nullptr;
+        return grouped ? grouping : nullptr;
+    }
 
+    // Adds `g IN KEYS (...)` to the conditions of a grouped block, g its grouping column shown
+    // as k: whole groups are dropped, the others keep every row. False when k is not one.
+    static bool limitGroups(sql::SelectCore& body, const KeyJoin& join,
+                            const sql::TableRef& table) {
+        const Expr* grouping = groupingColumn(body, join.viewColumn);
+        if (!grouping || body.having)
+            return false;
         ExprPtr in = keysOf(copyWithoutSubqueries(*grouping), join, table);
         if (body.where) {
             auto paren = std::make_unique<Expr>();
@@ -314,7 +355,7 @@ private:
             body.where = std::move(paren);
         }
         body.where = both(std::move(body.where), std::move(in));
-        return std::move(parsed.select);
+        return true;
     }
 
     Context& context_;

@@ -11,7 +11,9 @@ namespace db::detail {
 class Context;
 
 /// Rewrites every such view read of `select` (every block, FROM subqueries and subqueries in
-/// conditions included) before it is printed. For a FROM item V of a grouped view with a
+/// conditions included) before it is printed. A grouped FROM subquery (one block with GROUP
+/// BY) joined by one of its grouping columns gets the keys condition of the first case below
+/// in its own conditions. For a FROM item V of a grouped view with a
 /// condition `V.k = S.c` (V may carry (+)) where S is a stored relation of the same block,
 /// not outer-joined, that the block's conditions filter on S's columns alone (terms P: no
 /// subquery, no (+), every column qualified by S):
