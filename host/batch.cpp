@@ -14,17 +14,20 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <link.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -95,6 +98,28 @@ void fill(QWidget* window, const BatchRequest& request, const QStringList& refus
     typeCodes(window, request, refusals);
 }
 
+// What the window is doing, as one line on stderr that the next replaces, only when a person
+// watches it on a terminal: a log or a pipe gets nothing.
+class TerminalProgress {
+public:
+    TerminalProgress() : on_(::isatty(STDERR_FILENO) == 1) {}
+    ~TerminalProgress() { show({}); }
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    void show(const QString& text) const {
+        if (!on_)
+            return;
+        // Back to the line's start, the text, the rest of the line cleared.
+        std::fprintf(stderr, "\r%s\033[K",
+                     qPrintable(text.isEmpty() ? text : QStringLiteral("erp-host: ") + text));
+        std::fflush(stderr);
+    }
+
+private:
+    bool on_;
+};
+
 // The printer's PDF goes to a file of its own in the target's folder, so a failed run never
 // leaves a partial file in place of a good one.
 class StagedPdf {
@@ -144,6 +169,31 @@ private:
     std::optional<RemovedOnSignal> removedOnSignal_;
 };
 
+// Clicks "Exportar" and answers the export dialog as a person would: format "Excel", the
+// path typed, "Salvar", then the dialog closed. What went wrong is in `refusals`.
+void exportWorkbook(QWidget* window, const QString& target, QStringList& refusals) {
+    bool answered = false;
+    QTimer dialogWatch;
+    dialogWatch.setInterval(20);
+    QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("F_RelatorioExportar"))
+            return;
+        dialogWatch.stop();
+        answered = true;
+        core::dispatch([&] {
+            control<QComboBox>(dialog, "cxComboFormaExportar")->setCurrentIndex(0);
+            control<QLineEdit>(dialog, "caminho")->setText(QFileInfo(target).absoluteFilePath());
+            control<QAbstractButton>(dialog, "B_Localiza")->click();
+        });
+        dialog->reject();
+    });
+    dialogWatch.start();
+    control<QAbstractButton>(window, "B_Exportar")->click();
+    if (!answered && refusals.isEmpty())
+        refusals << QStringLiteral("The report window opened no export dialog");
+}
+
 std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -176,38 +226,52 @@ QStringList programFiles() {
 } // namespace
 
 void checkPdfTarget(const QString& target, const QStringList& kept) {
+    checkTarget(QStringLiteral("--pdf"), QStringLiteral("PDF"), target, kept);
+}
+
+void checkTarget(const QString& option, const QString& kind, const QString& target,
+                 const QStringList& kept) {
     // By name first: the database's journal files come and go with it, so they are refused
     // whether they exist now or not.
     const QString place = placeOf(target);
     for (const QString& file : kept) {
         if (place == placeOf(file))
-            throw core::Error(QStringLiteral("--pdf %1 is the same file as %2; name another "
+            throw core::Error(QStringLiteral("%1 %2 is the same file as %3; name another "
                                              "file.")
-                                  .arg(target, file));
+                                  .arg(option, target, file));
     }
     const QFileInfo info(target);
     if (!info.exists())
         return;
     if (!info.isFile())
-        throw core::Error(
-            QStringLiteral("--pdf %1 is not a regular file; name a PDF file.").arg(target));
+        throw core::Error(QStringLiteral("%1 %2 is not a regular file; name a %3 file.")
+                              .arg(option, target, kind));
     const auto identity = fileIdentity(target);
     for (const QString& file : kept + programFiles()) {
         if (identity && identity == fileIdentity(file))
-            throw core::Error(QStringLiteral("--pdf %1 is the same file as %2; name another "
+            throw core::Error(QStringLiteral("%1 %2 is the same file as %3; name another "
                                              "file.")
-                                  .arg(target, file));
+                                  .arg(option, target, file));
     }
     if (core::isWriteProtected(target))
-        throw core::Error(QStringLiteral("--pdf %1 is write-protected.").arg(target));
+        throw core::Error(QStringLiteral("%1 %2 is write-protected.").arg(option, target));
 }
 
 BatchOutcome runBatch(const Plugin& plugin, const BatchRequest& request) {
     BatchOutcome outcome;
+    bool exporting = false;
     ui::Responders answers;
     answers.message = [&](const ui::MessageRequest& message) {
+        // The export's closing question (open the workbook now?) is declined; any other
+        // message is a refusal.
+        if (exporting && message.icon == ui::Icon::Question)
+            return ui::No;
         outcome.refusals << message.text;
         return ui::Ok;
+    };
+    const TerminalProgress progress;
+    answers.progress = [&progress](const QString& text) {
+        progress.show(text);
     };
     const ui::ScopedResponders responders(answers);
     plugin.openReport(false);
@@ -222,10 +286,17 @@ BatchOutcome runBatch(const Plugin& plugin, const BatchRequest& request) {
     fill(window, request, outcome.refusals);
     if (!outcome.refusals.isEmpty())
         return outcome;
-    StagedPdf pdf(request.pdf);
-    control<QAbstractButton>(window, "B_Imprime")->click();
-    if (outcome.refusals.isEmpty())
+    if (!request.pdf.isEmpty()) {
+        StagedPdf pdf(request.pdf);
+        control<QAbstractButton>(window, "B_Imprime")->click();
+        if (!outcome.refusals.isEmpty())
+            return outcome;
         pdf.commit();
+    }
+    if (!request.xlsx.isEmpty()) {
+        exporting = true;
+        exportWorkbook(window, request.xlsx, outcome.refusals);
+    }
     return outcome;
 }
 

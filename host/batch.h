@@ -22,12 +22,18 @@ struct BatchOutcome {
 /// it. Names are compared with their folders resolved and files by device and inode, so a link
 /// or another spelling of the path does not hide them.
 void checkPdfTarget(const QString& target, const QStringList& kept);
+/// The same refusals for the target of `option` ("--xlsx"), a file of `kind` ("workbook").
+void checkTarget(const QString& option, const QString& kind, const QString& target,
+                 const QStringList& kept);
 
 /// Opens the report window non-modally (after DBSync), finds its controls by object name,
 /// fills them from `request` (typing the code fields and leaving them, so the window's checks
 /// run), clicks "Imprime" with the printer sent to a temporary file beside
-/// `request.pdf`, and moves that file over `request.pdf` only when the run succeeded. Message
-/// boxes and unhandled errors are collected instead of shown. Raises core::Error when the
+/// `request.pdf`, and moves that file over `request.pdf` only when the run succeeded. With
+/// `request.xlsx` it then clicks "Exportar" and saves the rows as a workbook through the export
+/// dialog (which replaces the file only when whole). Message boxes and unhandled errors are
+/// collected instead of shown. With stderr on a terminal, what the window is doing goes there
+/// as one line that the next overwrites. Raises core::Error when the
 /// window or one of its controls is missing, or the PDF cannot be put in place.
 BatchOutcome runBatch(const Plugin& plugin, const BatchRequest& request);
 

@@ -32,8 +32,12 @@ bool hasDisplay() {
 // into memory only.
 bool noPersonCanAnswer(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0)
-            return true;
+        for (const char* option : {"--pdf", "--xlsx"}) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0 &&
+                (argv[i][length] == '\0' || argv[i][length] == '='))
+                return true;
+        }
     }
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     return !hasDisplay() || platform.startsWith("offscreen") || platform.startsWith("minimal");
@@ -58,8 +62,14 @@ int run(const host::Options& options) {
         host::sessionSettings(options.database, options.user, host::defaultDataFolder());
     const QString pluginPath =
         options.plugin.isEmpty() ? host::Plugin::defaultPath() : options.plugin;
-    if (options.batch)
-        host::checkPdfTarget(options.batch->pdf, keptFiles(settings.serverName, pluginPath));
+    if (options.batch) {
+        const QStringList kept = keptFiles(settings.serverName, pluginPath);
+        if (!options.batch->pdf.isEmpty())
+            host::checkPdfTarget(options.batch->pdf, kept);
+        if (!options.batch->xlsx.isEmpty())
+            host::checkTarget(QStringLiteral("--xlsx"), QStringLiteral("workbook"),
+                              options.batch->xlsx, kept);
+    }
     host::HostSession session({settings, options.language,
                                options.batch && options.batch->company != 0
                                    ? static_cast<int>(options.batch->company)
@@ -75,7 +85,7 @@ int run(const host::Options& options) {
         if (!options.batch)
             throw core::Error(QStringLiteral(
                 "nobody can answer the report window on this platform; print the report with "
-                "--pdf (erp-host --help), or run erp-host on a display."));
+                "--pdf or export it with --xlsx (erp-host --help), or run erp-host on a display."));
     }
     // The plug-in's windows go before it is unloaded, however the run ends.
     struct LibExit {
@@ -94,7 +104,9 @@ int run(const host::Options& options) {
             print(stderr, QStringLiteral("erp-host: ") + refusal);
         if (!outcome.refusals.isEmpty())
             return 1;
-        print(stdout, QStringLiteral("erp-host: wrote ") + options.batch->pdf);
+        for (const QString& written : {options.batch->pdf, options.batch->xlsx})
+            if (!written.isEmpty())
+                print(stdout, QStringLiteral("erp-host: wrote ") + written);
         return 0;
     }
     plugin.openReport(!options.modeless);

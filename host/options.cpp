@@ -27,13 +27,17 @@ ParseResult refusal(const QString& text) {
     return result;
 }
 
-// The batch options that only make sense with --pdf, each a filter of the report window.
+// The batch options: the files to write, and the report window's filters.
 struct BatchOptions {
     QCommandLineOption pdf{QStringLiteral("pdf"),
                            QStringLiteral("Batch mode: fills the report window from the options "
                                           "below, prints the report to this PDF file and ends; "
                                           "a refusal goes to stderr with a non-zero exit."),
                            QStringLiteral("FILE")};
+    QCommandLineOption xlsx{QStringLiteral("xlsx"),
+                            QStringLiteral("Batch mode: as --pdf, the report's rows exported to "
+                                           "this workbook file (with --pdf or instead of it)."),
+                            QStringLiteral("FILE")};
     QCommandLineOption from{QStringLiteral("from"),
                             QStringLiteral("Batch: first book date of the period (dd/mm/yyyy)."),
                             QStringLiteral("DATE")};
@@ -62,7 +66,7 @@ struct BatchOptions {
                        "fiscal-books option).")};
 
     QList<QCommandLineOption> all() const {
-        return {pdf, from, to, supplier, category, note, cfop, created, allCategories};
+        return {pdf, xlsx, from, to, supplier, category, note, cfop, created, allCategories};
     }
 };
 
@@ -79,10 +83,13 @@ std::variant<BatchRequest, QString> batchRequest(const QCommandLineParser& parse
                                                  const BatchOptions& o, qint64 company) {
     BatchRequest batch;
     batch.pdf = parser.value(o.pdf);
+    batch.xlsx = parser.value(o.xlsx);
     batch.from = parser.value(o.from);
     batch.to = parser.value(o.to);
-    if (batch.pdf.isEmpty() || batch.from.isEmpty() || batch.to.isEmpty())
-        return QStringLiteral("The batch mode needs --pdf, --from and --to.");
+    if ((batch.pdf.isEmpty() && batch.xlsx.isEmpty()) || batch.from.isEmpty() || batch.to.isEmpty())
+        return QStringLiteral("The batch mode needs --pdf or --xlsx, --from and --to.");
+    if (batch.pdf == batch.xlsx)
+        return QStringLiteral("--pdf and --xlsx name the same file.");
     // The window checks that a date exists; this only keeps other notations out of its box.
     static const QRegularExpression dateShape(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
     for (const QCommandLineOption* option : {&o.from, &o.to, &o.created}) {
@@ -196,14 +203,15 @@ ParseResult parseOptions(const QStringList& arguments) {
     options.language = *languageNumber;
     options.company = *companyNumber;
 
-    const bool batch = parser.isSet(batchOptions.pdf);
+    const bool batch = parser.isSet(batchOptions.pdf) || parser.isSet(batchOptions.xlsx);
     for (const QCommandLineOption& option : batchOptions.all())
         if (!batch && parser.isSet(option))
-            return refusal(QStringLiteral("--%1 belongs to the batch mode, which --pdf starts.")
-                               .arg(option.names().first()));
+            return refusal(
+                QStringLiteral("--%1 belongs to the batch mode, which --pdf or --xlsx starts.")
+                    .arg(option.names().first()));
     if (batch) {
         if (options.modeless)
-            return refusal(QStringLiteral("--modeless does not go with --pdf."));
+            return refusal(QStringLiteral("--modeless does not go with --pdf or --xlsx."));
         auto request =
             batchRequest(parser, batchOptions, parser.isSet(company) ? *companyNumber : 0);
         if (const QString* text = std::get_if<QString>(&request))

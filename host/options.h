@@ -7,9 +7,13 @@
 
 namespace host {
 
-/// Batch mode: the report window filled from the command line and printed to a PDF file.
+/// Batch mode: the report window filled from the command line and printed to a PDF file,
+/// its rows exported to a workbook, or both.
 struct BatchRequest {
+    /// Set by --pdf; empty when only a workbook is asked for.
     QString pdf;
+    /// Set by --xlsx: the report's rows through the window's export dialog.
+    QString xlsx;
     /// Period texts as typed into the window (dd/mm/yyyy); the window checks them.
     QString from;
     QString to;
@@ -37,7 +41,7 @@ struct Options {
     bool modeless = false;
     /// The plug-in; empty: host::Plugin::defaultPath().
     QString plugin;
-    /// Set by --pdf.
+    /// Set by --pdf or --xlsx.
     std::optional<BatchRequest> batch;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/lang/localizer.h"
+#include "platform/lang/qt_translations.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -19,8 +20,25 @@ namespace {
 // Digits required in each place, blank as the placeholder.
 constexpr char kMask[] = "99/99/9999; ";
 
-QString localized(const char* key, const char* builtIn) {
-    return lang::Localizer::instance().text(QString::fromLatin1(key), QString::fromLatin1(builtIn));
+// A translation file's text for the key, else the built-in one of the interface language.
+QString localized(const char* key, const QString& builtIn) {
+    return lang::Localizer::instance().text(QString::fromLatin1(key), builtIn);
+}
+
+struct ButtonTexts {
+    QString today;
+    QString clear;
+};
+
+ButtonTexts builtInTexts(const QLocale& locale) {
+    switch (locale.language()) {
+    case QLocale::Portuguese:
+        return {QStringLiteral("Hoje"), QStringLiteral("Limpar")};
+    case QLocale::Spanish:
+        return {QStringLiteral("Hoy"), QStringLiteral("Borrar")};
+    default:
+        return {QStringLiteral("Today"), QStringLiteral("Clear")};
+    }
 }
 
 } // namespace
@@ -72,8 +90,12 @@ void TDateEdit::DropDown() {
         // A partly typed date opens the calendar on today.
     }
     calendar_->setSelectedDate(shown);
-    today_->setText(localized("DateEditToday", "Today"));
-    clear_->setText(localized("DateEditClear", "Clear"));
+    // Month and day names in the interface language, not the system's.
+    const QLocale locale = lang::interfaceLocale();
+    calendar_->setLocale(locale);
+    const ButtonTexts texts = builtInTexts(locale);
+    today_->setText(localized("DateEditToday", texts.today));
+    clear_->setText(localized("DateEditClear", texts.clear));
     popup_->adjustSize();
     popup_->move(mapToGlobal(QPoint(0, height())));
     popup_->show();

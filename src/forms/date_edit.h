@@ -18,8 +18,10 @@ namespace forms {
 /// masked input keeps the two slashes and shows a blank for every digit not typed, so an
 /// empty box reads "  /  /    " (kBlankText). The button at its right, F4 and Alt+Down open a
 /// calendar pop-up whose "Today" and "Clear" buttons take the grid suite's translated texts
-/// (lang::Localizer keys DateEditToday and DateEditClear). Typed text is not checked while
-/// typing or when leaving the box: readers decide what to do with a partly typed date.
+/// (lang::Localizer keys DateEditToday and DateEditClear), else built-in ones in the interface
+/// language, whose month and day names the calendar shows (lang::interfaceLocale). Typed text is
+/// not checked while typing or when leaving the box: readers decide what to do with a partly typed
+/// date.
 ///
 /// The object name is the component name; the calendar pop-up is "<name>_Popup" and its
 /// calendar "<name>_Calendar".

@@ -26,7 +26,7 @@ public:
     /// non-character key (characters still reach OnKeyPress).
     using KeyEvent =
         std::function<void(TNumEdit& sender, int& key, Qt::KeyboardModifiers modifiers)>;
-    /// Character typed: `key` is the character code (8 Backspace, 3/22/24 Ctrl+C/V/X);
+    /// Character typed: `key` is the character code (8 Backspace, 1/3/22/24 Ctrl+A/C/V/X);
     /// setting it to 0 swallows the key, another value replaces it.
     using KeyPressEvent = std::function<void(TNumEdit& sender, QChar& key)>;
     using MouseEvent = std::function<void(TNumEdit& sender, Qt::MouseButton button,

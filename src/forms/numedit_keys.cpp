@@ -12,6 +12,7 @@ namespace forms {
 namespace {
 
 // Character codes as the edit sees them.
+constexpr char16_t kCtrlA = 1;
 constexpr char16_t kCtrlC = 3;
 constexpr char16_t kBackspace = 8;
 constexpr char16_t kEnter = 13;
@@ -104,8 +105,8 @@ QChar TNumEdit::filterKey(QChar key) {
         key = separator;
     const char16_t code = key.unicode();
     bool accepted =
-        code <= 63 && (code == kCtrlC || code == kBackspace || code == kCtrlV || code == kCtrlX ||
-                       key == QLatin1Char(',') || key == QLatin1Char('-') ||
+        code <= 63 && (code == kCtrlA || code == kCtrlC || code == kBackspace || code == kCtrlV ||
+                       code == kCtrlX || key == QLatin1Char(',') || key == QLatin1Char('-') ||
                        key == QLatin1Char('.') || isDigit(key));
     if (accepted && key != QLatin1Char('-') && start == 0 && selected == 0 && Value() < 0)
         accepted = false;

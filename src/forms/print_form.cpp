@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTableView>
@@ -84,6 +85,21 @@ void TF_Print_Form5::BuildLayout() {
                        static_cast<QWidget*>(B_Sair), static_cast<QWidget*>(ToolButton1)})
         toolLayout->addWidget(w);
     toolLayout->addStretch();
+
+    Panel_Trabalhando = new QWidget(ToolBar1);
+    Panel_Trabalhando->setObjectName(QStringLiteral("Panel_Trabalhando"));
+    auto* workingLayout = new QHBoxLayout(Panel_Trabalhando);
+    workingLayout->setContentsMargins(0, 0, 6, 0);
+    L_Trabalhando = new QLabel(Panel_Trabalhando);
+    L_Trabalhando->setObjectName(QStringLiteral("L_Trabalhando"));
+    B_Cancelar = new TSpeedButton(QStringLiteral("B_Cancelar"), {}, {}, Panel_Trabalhando);
+    B_Cancelar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    B_Cancelar->setAutoRaise(false);
+    B_Cancelar->setCursor(Qt::ArrowCursor);
+    workingLayout->addWidget(L_Trabalhando);
+    workingLayout->addWidget(B_Cancelar);
+    Panel_Trabalhando->setVisible(false);
+    toolLayout->addWidget(Panel_Trabalhando);
 
     ClientArea = parts::clientArea(this, Panel_ToolBar);
 }

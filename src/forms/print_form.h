@@ -10,11 +10,13 @@
 #include <memory>
 
 class QFrame;
+class QLabel;
 class QPrinter;
 
 namespace db {
+class Connection;
 class Query;
-}
+} // namespace db
 namespace lang {
 class Dispatcher;
 class Translator;
@@ -75,7 +77,8 @@ public:
     /// report's device at "PDFFile" and tells the user when done.
     void exportar_pdf(reports::Report& ppRelatorio, const QString& caminho);
     /// Writes the dataset to a workbook: sheet "Relatório" with a header row of display
-    /// names and the values by field type, plus an empty second sheet; replaces an existing
+    /// names and the values by field type in columns as wide as their texts, plus an empty
+    /// second sheet; replaces an existing
     /// file without asking and offers to open it. Any failure is reported with a message and
     /// never leaves a partial file over the target.
     void exportar_excel2(db::Query& Q_Registro, const QString& caminho);
@@ -88,6 +91,17 @@ public:
     using ExportDialogRunner = std::function<void(
         db::Query& Q_Registro, reports::Report& ppRelatorio, int NumeroTotalColunas)>;
     static void SetExportDialog(ExportDialogRunner runner);
+
+    /// Runs `work`, statements on `connection`, on a thread of its own while the window says
+    /// what it does (`what`, in the window's language) beside "Cancelar", shows a wait cursor
+    /// and keeps repainting. Meanwhile it takes no input but Esc and "Cancelar", which stop
+    /// the statement (db::StatementCancel). `what` also goes to ui::progress. Returns
+    /// true when the work ended, false when the person cancelled it (the stopped statement's
+    /// error is dropped: the caller leaves quietly); any other error of the work is raised
+    /// here. The GUI thread must not use the connection until it returns, which it ensures by
+    /// taking no input.
+    [[nodiscard]] bool RunWorking(const QString& what, db::Connection& connection,
+                                  const std::function<void()>& work);
 
     /// A message box with the standard buttons captioned in the window's language.
     ui::Button MessageDlg(const QString& text, ui::Icon icon, unsigned buttons,
@@ -108,6 +122,10 @@ public:
     lang::Translator* siLang_F_Print_Form5;
     TSpeedButton* B_Exportar;
     QFrame* ToolButton1;
+    /// The line shown while RunWorking waits: what the window does and "Cancelar".
+    QWidget* Panel_Trabalhando;
+    QLabel* L_Trabalhando;
+    TSpeedButton* B_Cancelar;
     /// Where a descendant lays out its controls, below the toolbar.
     QWidget* ClientArea;
 
@@ -119,6 +137,10 @@ public:
     QString caminho;
 
 protected:
+    /// Runs a report button's handler under the guard that keeps report handlers from running
+    /// twice at once (as "Visualiza" and "Imprime" run).
+    void RunGuarded(const TSpeedButton::ClickEvent& handler, QObject* sender);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -126,7 +148,6 @@ protected:
 private:
     void VisualizaProtegido(QObject* sender);
     void ImprimeProtegido(QObject* sender);
-    void RunGuarded(const TSpeedButton::ClickEvent& handler, QObject* sender);
     void abrir_planilha(const QString& fileName);
     bool ConfirmOverwrite(const QString& fileName) const;
     void BuildLayout();

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,25 @@ void writeTyped(XlsxWorkbook& book, int row, int column, const db::Field& field)
     }
     book.writeText(0, row, column, field.displayText());
 }
+
+// Column widths that fit the widest text of each column, header included, with a margin; a
+// long text stops growing its column at a width that still fits on a screen.
+class ColumnWidths {
+public:
+    explicit ColumnWidths(int columns) : widths_(static_cast<std::size_t>(columns), 0) {}
+    void fit(int column, const QString& text) {
+        qsizetype& width = widths_.at(static_cast<std::size_t>(column));
+        width = std::max(width, text.length());
+    }
+    void apply(XlsxWorkbook& book) const {
+        for (std::size_t c = 0; c < widths_.size(); ++c)
+            book.setColumnWidth(0, static_cast<int>(c),
+                                std::min<double>(static_cast<double>(widths_[c]) + 2, 80));
+    }
+
+private:
+    std::vector<qsizetype> widths_;
+};
 
 // A value by what its text reads as: a number, else a date, else text.
 void writeByText(XlsxWorkbook& book, int row, int column, const db::Field& field) {
@@ -102,13 +122,22 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
         book.addSheet();
 
         Q_Registro.first();
-        for (int c = 0; c < Q_Registro.fieldCount(); ++c)
-            book.writeText(0, 0, c, Q_Registro.field(c).displayName());
+        ColumnWidths widths(Q_Registro.fieldCount());
+        for (int c = 0; c < Q_Registro.fieldCount(); ++c) {
+            const QString name = Q_Registro.field(c).displayName();
+            book.writeText(0, 0, c, name);
+            widths.fit(c, name);
+        }
         for (int r = 1; !Q_Registro.eof(); ++r) {
-            for (int c = 0; c < Q_Registro.fieldCount(); ++c)
-                writeTyped(book, r, c, Q_Registro.field(c));
+            for (int c = 0; c < Q_Registro.fieldCount(); ++c) {
+                const db::Field& field = Q_Registro.field(c);
+                writeTyped(book, r, c, field);
+                if (!field.isNull())
+                    widths.fit(c, field.displayText());
+            }
             Q_Registro.next();
         }
+        widths.apply(book);
         book.save();
 
         if (MessageDlg(QString::fromUtf8(kConcluido), ui::Icon::Question, ui::Yes | ui::No,

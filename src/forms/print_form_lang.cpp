@@ -32,6 +32,10 @@ void TF_Print_Form5::AddTranslations() {
     t->addProperty(B_Sair, "text", texts("&Sair", "&Salir", "E&xit"));
     t->addProperty(B_Sair, "toolTip",
                    texts("Fechar a janela", "Cierre la ventana", "Close the window"));
+    t->addProperty(B_Cancelar, "text", texts("Cancelar", "Cancelar", "Cancel"));
+    t->addProperty(B_Cancelar, "toolTip",
+                   texts("Interromper a consulta (Esc)", "Interrumpir la consulta (Esc)",
+                         "Stop the query (Esc)"));
     // Not translated: the same in every language.
     B_Exportar->setText(QStringLiteral("E&xportar"));
     B_Exportar->setToolTip(QStringLiteral("Exportar"));

@@ -80,7 +80,8 @@ forms::TNumEdit* codeField(const QString& name, QWidget* parent) {
 
 forms::TSpeedButton* lookupButton(const QString& name, QStyle::StandardPixmap picture,
                                   QWidget* parent) {
-    auto* button = new forms::TSpeedButton(name, {}, {}, parent);
+    // The key that opens the lookup from its box is named where the mouse finds the button.
+    auto* button = new forms::TSpeedButton(name, {}, QStringLiteral("Pesquisar (F3)"), parent);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIcon(parent->style()->standardIcon(picture));
     return button;
@@ -103,6 +104,7 @@ TF_RConferenciaAnaliticaEntradas::TF_RConferenciaAnaliticaEntradas(QWidget* pare
     BuildControls();
     BindEvents();
     BindReport();
+    AddWorkingTexts();
     // FormCreate: the base's creation ran in its constructor.
     cxEdtDataBase->SetDate(session::DataHoraServidor());
 }
@@ -237,6 +239,11 @@ void TF_RConferenciaAnaliticaEntradas::BindEvents() {
     };
     B_Cfop->OnClick = [this](QObject* s) {
         B_CfopClick(s);
+    };
+    // The report's rows and the report itself through the family's export dialog.
+    B_Exportar->setVisible(true);
+    B_Exportar->OnClick = [this](QObject* s) {
+        RunGuarded([this](QObject* sender) { B_VisualizaClick(sender); }, s);
     };
     connect(CheckBox1, &QCheckBox::clicked, this,
             core::guarded([this](bool) { CheckBox1Click(CheckBox1); }));

@@ -33,8 +33,9 @@ class ConferenciaReport;
 /// The report window on the print form base: the filters (company, supplier or customer,
 /// category, note, CFOP list, book-date period, creation date, fiscal-books option), their
 /// F3 lookups through F_PesquisaGlobal5, the checks run on leaving a code field, the period
-/// check and the CFOP staging under key 1 of VAREK.CLAUSULA_IN. Both report buttons run
-/// B_VisualizaClick, which opens Q_Relatorio and previews or prints ppReport1; the report's
+/// check and the CFOP staging under key 1 of VAREK.CLAUSULA_IN. The report buttons and
+/// "Exportar" run B_VisualizaClick, which opens Q_Relatorio (the window saying so, Esc
+/// stopping it) and previews, prints or exports ppReport1 and its rows; the report's
 /// statements, layout and band handlers sit in report/data.
 ///
 /// Creating the window reads the server clock, so it needs the database "Data_Base". Every
@@ -140,10 +141,12 @@ public:
 
 protected:
     /// What a run does after the filters are checked and the CFOP list staged: opens
-    /// Q_Relatorio with the filters, refuses an empty result with "Não existem Notas de
-    /// Entrada!" and the silent abort, then previews ppReport1 when `sender` is B_Visualiza
-    /// and prints it otherwise. Everything it reads comes from one read snapshot of the
-    /// database, held until the print ends or the preview closes.
+    /// Q_Relatorio with the filters while the window says it is working (RunWorking; a cancel
+    /// ends the run quietly), refuses an empty result with "Não existem Notas de Entrada!" and
+    /// the silent abort, then previews ppReport1 when `sender` is B_Visualiza, opens the
+    /// export dialog over Q_Relatorio and ppReport1 when it is B_Exportar, and prints it
+    /// otherwise. Everything it reads comes from one read snapshot of the database, held until
+    /// the print ends or the preview or export dialog closes.
     virtual void EmiteRelatorio(QObject* sender);
 
 private:
@@ -151,6 +154,8 @@ private:
     void BindEvents();
     /// Binds ppReport1's band handlers to this window's controls.
     void BindReport();
+    /// The texts the window shows while its statements run, in its three languages.
+    void AddWorkingTexts();
     void ReadCompanies();
     /// Rewrites the list under kChaveCfop from MemoCfop's non-empty lines, first to last,
     /// calling `staged` after each. A line that is not a CFOP code (a positive whole number

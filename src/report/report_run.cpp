@@ -2,8 +2,10 @@
 // the filters, then ppReport1 previewed or printed, all in one read snapshot.
 #include "forms/preview.h"
 #include "platform/core/errors.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/read_snapshot.h"
+#include "platform/lang/translator.h"
 #include "platform/reports/printer_device.h"
 #include "platform/reports/report.h"
 #include "rconferencia_analitica_entradas.h"
@@ -14,6 +16,18 @@
 #include <QPlainTextEdit>
 
 namespace report {
+
+namespace {
+
+const QString kConsultando = QStringLiteral("Consultando notas");
+
+} // namespace
+
+void TF_RConferenciaAnaliticaEntradas::AddWorkingTexts() {
+    siLang_F_Print_Form5->addString(kConsultando, {QStringLiteral("Consultando notas…"),
+                                                   QStringLiteral("Consultando las notas…"),
+                                                   QStringLiteral("Reading the notes…")});
+}
 
 void TF_RConferenciaAnaliticaEntradas::BindReport() {
     ReportInputs inputs;
@@ -37,12 +51,25 @@ void TF_RConferenciaAnaliticaEntradas::EmiteRelatorio(QObject* sender) {
     // The detail rows and both summaries read one picture of the data while other
     // workstations write, until the print ends or the preview closes.
     const db::ReadSnapshot snapshot(Q_Relatorio.databaseName(), Q_Relatorio.sessionName());
-    Q_Relatorio.open();
-    if (Q_Relatorio.isEmpty()) {
+    db::Connection* connection =
+        db::openDatabase(Q_Relatorio.sessionName(), Q_Relatorio.databaseName()).handle();
+    bool empty = false;
+    const bool done = RunWorking(siLang_F_Print_Form5->text(kConsultando), *connection, [&] {
+        Q_Relatorio.open();
+        empty = Q_Relatorio.isEmpty();
+    });
+    if (!done) {
+        // The stopped statement lets go of the connection before the snapshot ends.
+        Q_Relatorio.close();
+        core::abortSilently();
+    }
+    if (empty) {
         MessageDlg(QStringLiteral("Não existem Notas de Entrada!"), ui::Icon::Warning, ui::Ok);
         core::abortSilently();
     }
-    if (sender == B_Visualiza) {
+    if (sender == B_Exportar) {
+        exportar_relatorio(Q_Relatorio, ppReport1, 0);
+    } else if (sender == B_Visualiza) {
         ppReport1.deviceType = reports::DeviceType::Screen;
         // Released on every path, also when Execute raises.
         const std::unique_ptr<forms::TF_Preview> preview = forms::TF_Preview::Create(this);

@@ -15,7 +15,7 @@ TEST(Libpq, AMissingLibraryOrFunctionIsNamedInAnOracleError) {
         {"libpq-absent.so.5", "ORA-06520: error loading external library libpq-absent.so.5, "
                               "the PostgreSQL client library"},
         // A library that loads but is not libpq: its first missing function is named.
-        {"libc.so.6", "ORA-06521: error mapping function PQclear of libc.so.6"},
+        {"libc.so.6", "ORA-06521: error mapping function PQcancel of libc.so.6"},
     };
     for (const auto& c : cases) {
         try {

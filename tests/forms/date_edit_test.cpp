@@ -2,11 +2,13 @@
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
 #include "platform/lang/localizer.h"
+#include "platform/lang/qt_translations.h"
 
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -122,6 +124,36 @@ TEST_F(DateEditTest, PopupButtonsTakeTheTranslatedTextsAndActOnTheBox) {
     QTest::mouseClick(popupButton("Clear"), Qt::LeftButton);
     EXPECT_TRUE(edit->IsBlank());
     EXPECT_TRUE(edit->hasFocus());
+}
+
+// Without a translation file the calendar speaks the interface language the host chose: its
+// buttons and the month it shows, whatever the system's locale.
+TEST_F(DateEditTest, CalendarSpeaksTheInterfaceLanguage) {
+    const struct {
+        int language;
+        const char* today;
+        const char* clear;
+        const char* january;
+    } cases[] = {{1, "Hoje", "Limpar", "janeiro"},
+                 {2, "Hoy", "Borrar", "enero"},
+                 {3, "Today", "Clear", "january"}};
+    lang::QtTranslations translations;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        translations.setLanguage(c.language);
+        edit->SetDate(core::DateTime::fromDate(2026, 1, 10));
+        QTest::keyClick(edit, Qt::Key_F4);
+        ASSERT_TRUE(edit->DroppedDown());
+        EXPECT_EQ(popupButton("Today")->text(), QString::fromUtf8(c.today));
+        EXPECT_EQ(popupButton("Clear")->text(), QString::fromUtf8(c.clear));
+        const auto* month =
+            calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text().toLower(), QString::fromUtf8(c.january));
+        QWidget* grid = calendar()->focusWidget() ? calendar()->focusWidget() : calendar();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        ASSERT_FALSE(edit->DroppedDown());
+    }
 }
 
 } // namespace

@@ -127,11 +127,29 @@ TEST(HostOptions, BatchModeReadsTheReportFilters) {
     EXPECT_FALSE(plain.options->batch->allCategories);
     EXPECT_FALSE(host::parseOptions({"erp-host"}).options->batch);
 
+    // A workbook instead of the PDF, or beside it.
+    const host::ParseResult workbook = host::parseOptions(
+        {"erp-host", "--xlsx", "o.xlsx", "--from", "01/01/2026", "--to", "31/01/2026"});
+    ASSERT_TRUE(workbook.options && workbook.options->batch) << qPrintable(workbook.text);
+    EXPECT_EQ(workbook.options->batch->xlsx, QStringLiteral("o.xlsx"));
+    EXPECT_TRUE(workbook.options->batch->pdf.isEmpty());
+    const host::ParseResult both =
+        host::parseOptions({"erp-host", "--pdf", "o.pdf", "--xlsx", "o.xlsx", "--from",
+                            "01/01/2026", "--to", "31/01/2026"});
+    ASSERT_TRUE(both.options && both.options->batch) << qPrintable(both.text);
+    EXPECT_EQ(both.options->batch->pdf, QStringLiteral("o.pdf"));
+    EXPECT_EQ(both.options->batch->xlsx, QStringLiteral("o.xlsx"));
+
     const struct {
         QStringList arguments;
         const char* says;
     } refused[] = {
         {{"--pdf", "o.pdf", "--from", "01/01/2026"}, "--to"},
+        {{"--xlsx", "o.xlsx", "--to", "01/01/2026"}, "--from"},
+        {{"--pdf", "o", "--xlsx", "o", "--from", "01/01/2026", "--to", "02/01/2026"},
+         "the same file"},
+        {{"--xlsx", "o.xlsx", "--from", "01/01/2026", "--to", "02/01/2026", "--modeless"},
+         "--modeless"},
         {{"--from", "01/01/2026"}, "--from belongs to the batch mode"},
         {{"--pdf", "o.pdf", "--from", "01/01/2026", "--to", "02/01/2026", "--modeless"},
          "--modeless"},
@@ -480,6 +498,64 @@ TEST(ErpHost, BatchModePrintsTheDemoReportOrSaysWhyNot) {
     EXPECT_EQ(kept.readAll(), good);
     EXPECT_EQ(QDir(home.filePath("out")).entryList(QDir::Files | QDir::Hidden),
               QStringList{"conferencia.pdf"});
+}
+
+// The batch mode's workbook: the report's rows through the window's export dialog, read back by
+// openpyxl; an unsafe target is refused as --pdf's are; on a terminal (and only there) stderr
+// says what the run is doing.
+TEST(ErpHost, BatchModeExportsTheRowsAndTellsATerminalWhatItDoes) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+    const QString xlsx = home.filePath("conferencia.xlsx");
+    const QString pdf = home.filePath("conferencia.pdf");
+    const QStringList period{"--from", "01/01/2026", "--to", "03/01/2026"};
+
+    const Outcome written = runProgram(
+        binary("erp-host"), QStringList{"--pdf", pdf, "--xlsx", xlsx} + period, environment);
+    ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err);
+    EXPECT_TRUE(written.out.contains(QStringLiteral("wrote ") + xlsx)) << qPrintable(written.out);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_FALSE(written.err.contains(QStringLiteral("Consultando notas")))
+        << "progress went to a stderr that is no terminal: " << qPrintable(written.err);
+
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "rows = list(ws.iter_rows(values_only=True))\n"
+                                 "c = rows[0].index('VALOR_TOTAL')\n"
+                                 "print(ws.title, len(rows) - 1, "
+                                 "all(isinstance(r[c], (int, float)) for r in rows[1:]))\n"),
+                  xlsx});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QStringList read =
+        QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    ASSERT_EQ(read.size(), 3) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(read[0], QStringLiteral("Relatório"));
+    EXPECT_GT(read[1].toInt(), 0);
+    EXPECT_EQ(read[2], QStringLiteral("True")) << "amounts are not numbers";
+
+    const Outcome folder =
+        runProgram(binary("erp-host"), QStringList{"--xlsx", home.path()} + period, environment);
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_TRUE(folder.err.contains(QStringLiteral("is not a regular file; name a workbook file")))
+        << qPrintable(folder.err);
+
+    // script(1) gives the run a terminal for stdin, stdout and stderr.
+    QStringList command{binary("erp-host"), "--xlsx", xlsx};
+    command += period;
+    QString line;
+    for (const QString& word : command)
+        line += QStringLiteral(" '") + word + QLatin1Char('\'');
+    const Outcome terminal =
+        runProgram(QStringLiteral("script"), {"-qec", line.trimmed(), "/dev/null"}, environment);
+    EXPECT_EQ(terminal.exitCode, 0) << qPrintable(terminal.out + terminal.err);
+    EXPECT_TRUE(terminal.out.contains(QStringLiteral("erp-host: Consultando notas…")))
+        << qPrintable(terminal.out);
 }
 
 // A batch over a file, with notes or over an empty period, never maps the server's client

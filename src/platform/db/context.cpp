@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "printer.h"
+#include "sqlite_error.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -39,6 +40,21 @@ qint64 pragmaValue(sqlite3* db, const char* sql) {
     return value;
 }
 
+// A catalog statement, finalized on every path.
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// The next row of a catalog read. A read that fails (a cancel, a lost file) raises: taking it
+// for a missing object would be remembered with the schema.
+bool catalogRow(sqlite3* db, sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throwSqliteError(db);
+    return rc == SQLITE_ROW;
+}
+
 // The schema of an SQLite connection, read with pragmas.
 class SqliteCatalog final : public Catalog {
 public:
@@ -46,25 +62,24 @@ public:
 
     std::optional<TableInfo> table(const QString& name) override {
         std::optional<TableInfo> info;
-        sqlite3_stmt* stmt = nullptr;
+        Statement read;
         if (sqlite3_prepare_v2(db_, "SELECT name, type, hidden FROM pragma_table_xinfo(?1)", -1,
-                               &stmt, nullptr) == SQLITE_OK) {
+                               &read.stmt, nullptr) == SQLITE_OK) {
             const QByteArray utf8 = name.toUtf8();
-            sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
+            sqlite3_bind_text(read.stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
                               SQLITE_TRANSIENT);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
+            while (catalogRow(db_, read.stmt)) {
                 if (!info)
                     info.emplace();
-                if (sqlite3_column_int(stmt, 2) != 0)
+                if (sqlite3_column_int(read.stmt, 2) != 0)
                     continue;
-                info->columns << QString::fromUtf8(
-                                     reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                info->columns << QString::fromUtf8(reinterpret_cast<const char*>(
+                                                       sqlite3_column_text(read.stmt, 0)))
                                      .toUpper();
                 info->types.push_back(typeFromDeclaration(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))));
+                    reinterpret_cast<const char*>(sqlite3_column_text(read.stmt, 1)))));
             }
         }
-        sqlite3_finalize(stmt);
         return info;
     }
 
@@ -106,22 +121,22 @@ private:
     // for a table.
     QString viewDefinition(const QString& name) {
         QString definition;
-        sqlite3_stmt* stmt = nullptr;
+        Statement read;
         if (sqlite3_prepare_v2(db_,
                                "SELECT type, sql FROM (SELECT type, sql, 0 AS o FROM "
                                "temp.sqlite_schema WHERE name = ?1 COLLATE NOCASE UNION ALL "
                                "SELECT type, sql, 1 FROM main.sqlite_schema WHERE name = ?1 "
                                "COLLATE NOCASE) WHERE type IN ('table', 'view') ORDER BY o LIMIT 1",
-                               -1, &stmt, nullptr) == SQLITE_OK) {
+                               -1, &read.stmt, nullptr) == SQLITE_OK) {
             const QByteArray utf8 = name.toUtf8();
-            sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
+            sqlite3_bind_text(read.stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
                               SQLITE_TRANSIENT);
-            if (sqlite3_step(stmt) == SQLITE_ROW &&
-                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "view") == 0)
-                definition =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            if (catalogRow(db_, read.stmt) &&
+                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(read.stmt, 0)), "view") ==
+                    0)
+                definition = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(read.stmt, 1)));
         }
-        sqlite3_finalize(stmt);
         return definition;
     }
 

@@ -11,6 +11,7 @@ namespace db {
 
 // The libpq functions the product calls.
 #define VAREK_LIBPQ_FUNCTIONS(X)                                                                   \
+    X(PQcancel)                                                                                    \
     X(PQclear)                                                                                     \
     X(PQcmdStatus)                                                                                 \
     X(PQcmdTuples)                                                                                 \
@@ -29,9 +30,11 @@ namespace db {
     X(PQexitPipelineMode)                                                                          \
     X(PQfinish)                                                                                    \
     X(PQflush)                                                                                     \
+    X(PQfreeCancel)                                                                                \
     X(PQfname)                                                                                     \
     X(PQfreemem)                                                                                   \
     X(PQftype)                                                                                     \
+    X(PQgetCancel)                                                                                 \
     X(PQgetisnull)                                                                                 \
     X(PQgetlength)                                                                                 \
     X(PQgetResult)                                                                                 \

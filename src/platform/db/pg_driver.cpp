@@ -385,10 +385,14 @@ private:
         return info;
     }
 
-    // A lost connection is not a missing table: the statement fails with ORA-03113.
+    // A lost connection is not a missing table: the statement fails with ORA-03113. Nor is a
+    // read that failed (a cancel): taking it for a missing object would be remembered with the
+    // schema.
     void throwIfLost(const PGresult* r) const {
         if (detail::connectionLost(conn_))
             throw DatabaseError(detail::lostMessage(r, conn_));
+        if (r && libpq().PQresultStatus(r) == PGRES_FATAL_ERROR)
+            throw DatabaseError(detail::oracleMessage(r));
     }
 
     PGconn* conn_;

@@ -6,6 +6,30 @@
 
 namespace lang {
 
+namespace {
+
+QLocale& chosenLocale() {
+    static QLocale locale = QLocale::system();
+    return locale;
+}
+
+QLocale localeOf(int language) {
+    switch (language) {
+    case 2:
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    case 3:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    default:
+        return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    }
+}
+
+} // namespace
+
+QLocale interfaceLocale() {
+    return chosenLocale();
+}
+
 QtTranslations::QtTranslations() = default;
 
 QtTranslations::~QtTranslations() {
@@ -25,6 +49,7 @@ QString QtTranslations::catalogName(int language) {
 
 bool QtTranslations::setLanguage(int language) {
     clear();
+    chosenLocale() = localeOf(language);
     const QString catalog = catalogName(language);
     if (catalog.isEmpty())
         return true;

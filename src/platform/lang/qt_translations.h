@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <memory>
 
@@ -32,5 +33,10 @@ public:
 private:
     std::unique_ptr<QTranslator> translator_;
 };
+
+/// The locale of the interface language a QtTranslations was last set to (Brazilian
+/// Portuguese, Spanish or English as setLanguage reads the number), for what our own controls
+/// name from the locale, such as a calendar's months and days; the system's until then.
+QLocale interfaceLocale();
 
 } // namespace lang

@@ -189,6 +189,11 @@ void error(const QString& text, const QString& title) {
     message({Icon::Error, title, text, Ok, Ok, {}});
 }
 
+void progress(const QString& text) {
+    if (current().progress)
+        current().progress(text);
+}
+
 QString saveFileName(const SaveFileRequest& request) {
     if (current().saveFileName)
         return current().saveFileName(request);

@@ -57,6 +57,10 @@ bool printDialog(QPrinter& printer);
 /// The printer set-up dialog; false when cancelled.
 bool printSetupDialog(QPrinter& printer);
 
+/// What a long task is doing now ("Consultando notas…"); empty when it ended. A window shows
+/// its own line; only a responder (a batch run's terminal) hears it.
+void progress(const QString& text);
+
 /// The product's beep (refused keys, range errors).
 void beep();
 /// How many beeps since start (tests count them).
@@ -68,6 +72,7 @@ struct Responders {
     std::function<QString(const SaveFileRequest&)> saveFileName;
     std::function<bool(QPrinter&)> printDialog;
     std::function<bool(QPrinter&)> printSetupDialog;
+    std::function<void(const QString&)> progress;
 };
 
 /// Installs responders for the life of the object and restores the previous ones after.
