@@ -251,9 +251,8 @@ private:
         static std::atomic<qint64> cursors{0};
         cursor_ = "ora_rows_" + QByteArray::number(++cursors);
         const QByteArray declaration = "DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + bound.sql;
-        ResultPtr declared(libpq().PQexecParams(conn_, declaration.constData(), bound.count(),
-                                                bound.types.data(), bound.values.data(), nullptr,
-                                                nullptr, 0));
+        ResultPtr declared(detail::execParams(conn_, declaration.constData(), bound.count(),
+                                              bound.types.data(), bound.values.data()));
         if (!declared || libpq().PQresultStatus(declared.get()) != PGRES_COMMAND_OK)
             throwResult(declared.get(), conn_);
         more_ = true;
@@ -264,7 +263,7 @@ private:
         // What was sent ahead is kept: a fetch only reads, inside the same snapshot.
         pipeline_.finish();
         static const QByteArray sql = "FETCH FORWARD " + QByteArray::number(kBatch) + " FROM ";
-        result_.reset(libpq().PQexec(conn_, (sql + cursor_).constData()));
+        result_.reset(detail::exec(conn_, (sql + cursor_).constData()));
         if (!result_ || libpq().PQresultStatus(result_.get()) != PGRES_TUPLES_OK)
             throwResult(result_.get(), conn_);
         rows_ = libpq().PQntuples(result_.get());
