@@ -18,7 +18,13 @@ ProgramResult runErpdb(const QStringList& args, const QProcessEnvironment& extra
     env.insert(QStringLiteral("VAREK_DB_PASSWORD"), QString::fromLatin1(kServerLoginPassword));
     env.insert(extra);
     process.setProcessEnvironment(env);
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/erpdb"), args);
+    // The test server keeps the login VAREK from one scratch database to the next: a create
+    // on the server adopts it.
+    QStringList arguments = args;
+    if (args.value(0) == QLatin1String("create") &&
+        args.value(1).startsWith(QLatin1String("dbname=")))
+        arguments << QStringLiteral("--adopt");
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/erpdb"), arguments);
     EXPECT_TRUE(process.waitForFinished(120000));
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
