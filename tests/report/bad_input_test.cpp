@@ -82,12 +82,7 @@ bool clear(const QString& text) {
 
 class BadInputTest : public FilterWindowTest {
 protected:
-    BadInputTest()
-        : FilterWindowTest(testpg::Backend::Sqlite, [](erpdb::test::ErpDatabase& erp) {
-              erpdb::SeedOptions options;
-              options.notes = 4;
-              erp.seed(options);
-          }) {}
+    BadInputTest() : FilterWindowTest(testpg::Backend::Sqlite, 4) {}
 
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());

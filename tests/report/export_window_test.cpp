@@ -48,12 +48,7 @@ print(json.dumps({"name": ws.title, "rows": rows, "widths": widths}))
 class ExportWindowTest : public ::testing::WithParamInterface<testpg::Backend>,
                          public FilterWindowTest {
 protected:
-    ExportWindowTest()
-        : FilterWindowTest(GetParam(), [](erpdb::test::ErpDatabase& erp) {
-              erpdb::SeedOptions options;
-              options.notes = 12;
-              erp.seed(options);
-          }) {}
+    ExportWindowTest() : FilterWindowTest(GetParam(), 12) {}
 
     void SetUp() override {
         skipWithoutServer();

@@ -27,12 +27,7 @@ namespace {
 class ReportRunTest : public ::testing::WithParamInterface<testpg::Backend>,
                       public FilterWindowTest {
 protected:
-    ReportRunTest()
-        : FilterWindowTest(GetParam(), [](erpdb::test::ErpDatabase& erp) {
-              erpdb::SeedOptions options;
-              options.notes = 40;
-              erp.seed(options);
-          }) {}
+    ReportRunTest() : FilterWindowTest(GetParam(), 40) {}
 
     void SetUp() override {
         skipWithoutServer();

@@ -90,6 +90,13 @@ void FilterWindowTest::skipWithoutServer() const {
     GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
 }
 
+FilterWindowTest::FilterWindowTest(testpg::Backend backend, int demoNotes)
+    : FilterWindowTest(backend, [demoNotes](erpdb::test::ErpDatabase& erp) {
+          erpdb::SeedOptions options;
+          options.notes = demoNotes;
+          erp.seed(options);
+      }) {}
+
 FilterWindowTest::~FilterWindowTest() {
     window.reset();
     pesquisa.reset();

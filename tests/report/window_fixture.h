@@ -36,6 +36,8 @@ protected:
     /// The database holds what `rows` writes.
     FilterWindowTest(testpg::Backend backend,
                      const std::function<void(erpdb::test::ErpDatabase&)>& rows);
+    /// The database holds `demoNotes` notes of erpdb's demo data.
+    FilterWindowTest(testpg::Backend backend, int demoNotes);
     ~FilterWindowTest() override;
 
     /// Skips the test (fails it when a server is required) when no server database could be

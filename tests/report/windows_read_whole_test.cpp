@@ -32,12 +32,7 @@ namespace {
 
 class WindowsReadWhole : public FilterWindowTest {
 protected:
-    WindowsReadWhole()
-        : FilterWindowTest(testpg::Backend::Sqlite, [](erpdb::test::ErpDatabase& erp) {
-              erpdb::SeedOptions options;
-              options.notes = 40;
-              erp.seed(options);
-          }) {}
+    WindowsReadWhole() : FilterWindowTest(testpg::Backend::Sqlite, 40) {}
 
     // Fails with the texts `window` shows cut; its grids count as fitted to their contents.
     static void expectWhole(QWidget& window, bool fittedGrids, const char* name) {

@@ -101,12 +101,7 @@ private:
 
 class WorkingTest : public ::testing::WithParamInterface<testpg::Backend>, public FilterWindowTest {
 protected:
-    WorkingTest()
-        : FilterWindowTest(GetParam(), [](erpdb::test::ErpDatabase& erp) {
-              erpdb::SeedOptions options;
-              options.notes = 20;
-              erp.seed(options);
-          }) {}
+    WorkingTest() : FilterWindowTest(GetParam(), 20) {}
 
     void SetUp() override {
         skipWithoutServer();
