@@ -76,10 +76,11 @@ QStringList cutValues(const Page& page) {
             continue;
         const double width = textWidth(run->text, run->font);
         const double height = lineHeight(run->font);
-        // Room for the text to overflow its box on either side.
-        const QRectF area(run->rect.left() - width - 2, run->rect.top() - 1,
-                          run->rect.width() + 2 * width + 4,
-                          std::max(run->rect.height(), height) + 2);
+        // Room for the text to overflow its box on either side, within the paper.
+        const QRectF area =
+            QRectF(run->rect.left() - width - 2, run->rect.top() - 1,
+                   run->rect.width() + 2 * width + 4, std::max(run->rect.height(), height) + 2)
+                .intersected(QRectF(QPointF(0, 0), page.size));
         Page alone;
         alone.size = page.size;
         alone.items.push_back(*run);

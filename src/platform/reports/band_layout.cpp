@@ -82,9 +82,10 @@ private:
         switch (item.kind()) {
         case ItemKind::Label: {
             const auto& label = static_cast<const Label&>(item);
+            // A value grows through the fitting pass, which stops it at the page's edge.
+            const bool grows = label.autoSize && !isValueText(label.text);
             text(item,
-                 label.autoSize ? sizedToText(item.rect, label.text, item.font, label.alignment)
-                                : item.rect,
+                 grows ? sizedToText(item.rect, label.text, item.font, label.alignment) : item.rect,
                  label.text, label.alignment);
             break;
         }

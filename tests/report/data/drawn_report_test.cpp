@@ -95,5 +95,27 @@ TEST_P(DrawnReport, RateLinesStayOnThePageOfTheirRow) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, DrawnReport, testpg::backends(), testpg::backendName);
 
+using CfopEcho = PrintedReport;
+
+// Sixty codes make the header's CFOP echo wider than the room to the page's edge: every code
+// is still drawn whole.
+TEST_P(CfopEcho, ALongListIsDrawnWhole) {
+    QList<int> codes;
+    for (int n = 0; n < 60; ++n) {
+        codes << 1101 + n;
+        cfopLines << QString::number(codes.last());
+    }
+    base.stageCfops(codes);
+    filters.filtraCfop = 1;
+    const auto pages = produce();
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.front().textsOf(QStringLiteral("ppLbl_CFOP")),
+              QStringList{cfopLines.join(QLatin1Char(','))});
+    const QStringList cut = reports::test::cutValues(pages.front());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CfopEcho, testpg::backends(), testpg::backendName);
+
 } // namespace
 } // namespace report::test
