@@ -3,6 +3,7 @@
 // pending text grows large and at commit.
 #include "copy_text.h"
 #include "erpdb/server.h"
+#include "pg_foreign_keys.h"
 #include "platform/db/libpq.h"
 #include "table_writer.h"
 
@@ -142,7 +143,9 @@ public:
                                 .toUtf8(),
                             {},
                             0,
-                            0});
+                            0,
+                            pg::foreignKeys(c_, table, columns),
+                            {}});
         return static_cast<int>(targets_.size()) - 1;
     }
 
@@ -150,6 +153,8 @@ public:
         Target& t = targets_[static_cast<std::size_t>(target)];
         const qsizetype before = t.pending.size();
         copy::appendRow(t.pending, values);
+        if (!t.keys.empty())
+            t.pendingKeys.push_back(pg::keyValues(t.keys, values));
         ++t.pendingRows;
         pendingBytes_ += t.pending.size() - before;
         if (pendingBytes_ >= flushBytes_)
@@ -171,6 +176,9 @@ private:
         QByteArray pending;
         qint64 pendingRows;
         qint64 writtenRows;
+        std::vector<pg::ForeignKey> keys;
+        /// The key values of the pending rows, to name the row of a missing parent.
+        std::vector<std::vector<QVariant>> pendingKeys;
     };
 
     Result exec(const QByteArray& sql) {
@@ -215,12 +223,16 @@ private:
         Result finished(libpq().PQgetResult(c_));
         while (Result rest{libpq().PQgetResult(c_)}) {
         }
-        if (!finished || libpq().PQresultStatus(finished.get()) != PGRES_COMMAND_OK)
+        if (!finished || libpq().PQresultStatus(finished.get()) != PGRES_COMMAND_OK) {
+            if (const auto missing = pg::missingParent(finished.get(), t.keys, t.pendingKeys))
+                throw RowError(missing->message, t.table, t.writtenRows + missing->row);
             throw RowError(serverMessage(c_, finished.get()), t.table,
                            failedRow(t, finished.get()));
+        }
         t.writtenRows += t.pendingRows;
         t.pendingRows = 0;
         t.pending.clear();
+        t.pendingKeys.clear();
     }
 
     // Fresh statistics for the tables just filled, so the next report is planned for the rows

@@ -17,7 +17,11 @@ namespace {
 
 class BackendWrite : public testing::TestWithParam<testpg::Backend> {
 protected:
-    void SetUp() override { VAREK_ERP_BACKEND_OR_SKIP(erp, GetParam()); }
+    void SetUp() override {
+        QString reason;
+        erp = ErpBackend::make(GetParam(), &reason);
+        VAREK_SKIP_WITHOUT_SERVER(reason);
+    }
     std::unique_ptr<ErpBackend> erp;
 };
 
@@ -42,11 +46,7 @@ TEST(SeedOnBothBackends, WritesTheSameRows) {
     QString reason;
     auto file = ErpBackend::make(testpg::Backend::Sqlite, &reason);
     auto server = ErpBackend::make(testpg::Backend::PostgreSql, &reason);
-    if (!server) {
-        if (testpg::serverRequired())
-            FAIL() << reason.toStdString();
-        GTEST_SKIP() << reason.toStdString();
-    }
+    VAREK_SKIP_WITHOUT_SERVER(reason);
     SeedOptions options;
     options.notes = 700;
     options.seed = 11;
@@ -136,6 +136,31 @@ TEST_P(BackendWrite, ImportRoundsNumbersAndReadsDatesAlike) {
               QStringLiteral("2"));
 }
 
+// Neither backend's own words name the row's value: the import names the column, its value
+// and the table that lacks it, alike on both.
+TEST_P(BackendWrite, AMissingParentIsNamedWithItsColumnAndValue) {
+    ASSERT_EQ(erp->importError(QStringLiteral("VAREK_FIS.EMPRESA"),
+                               "CODIGO_EMPRESA,RAZAO_SOCIAL\n1,EMPRESA\n"),
+              QString());
+    ASSERT_EQ(erp->importError(QStringLiteral("VAREK_MAT.CATEGORIA_NOTA_ENTRADA"),
+                               "SEQUENCIAL_CATEGORIA_ENTRADA,DESCRICAO\n1,COMPRA\n"),
+              QString());
+    ASSERT_EQ(erp->importError(QStringLiteral("VAREK_MAT.FORNECEDOR"),
+                               "CODIGO_FORNECEDOR,RAZAO_SOCIAL\n7,FORNECEDOR\n"),
+              QString());
+    EXPECT_EQ(erp->importError(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"),
+                               "SEQUENCIAL_NOTA_ENTRADA,NOTA_ENTRADA,CODIGO_EMPRESA,"
+                               "SEQUENCIAL_CATEGORIA_ENTRADA,CODIGO_FORNECEDOR,DATA_CRIACAO,"
+                               "DATA_ENTRADA,DATA_LIVRO\n"
+                               "1,1,1,1,7,05/01/2026,05/01/2026,05/01/2026\n"
+                               "2,2,1,1,99,05/01/2026,05/01/2026,05/01/2026\n")
+                  .toStdString(),
+              "dados.csv, line 3: FOREIGN KEY constraint failed: CODIGO_FORNECEDOR 99 has no row "
+              "in VAREK_MAT.FORNECEDOR");
+    EXPECT_EQ(erp->value(QStringLiteral("select count(*) from {VAREK_MAT.NOTA_ENTRADA}")),
+              QStringLiteral("0"));
+}
+
 struct BadImport {
     const char* csv;
     const char* error;
@@ -143,7 +168,11 @@ struct BadImport {
 
 class BackendImportErrors : public testing::TestWithParam<std::tuple<testpg::Backend, BadImport>> {
 protected:
-    void SetUp() override { VAREK_ERP_BACKEND_OR_SKIP(erp, std::get<0>(GetParam())); }
+    void SetUp() override {
+        QString reason;
+        erp = ErpBackend::make(std::get<0>(GetParam()), &reason);
+        VAREK_SKIP_WITHOUT_SERVER(reason);
+    }
     std::unique_ptr<ErpBackend> erp;
 };
 
@@ -272,11 +301,7 @@ TEST_P(BackendWrite, TheToolSeedsAndImports) {
 TEST(SeedOnAServer, ASecondSeedAtTheSameTimeWaitsAndFindsTheFirstsData) {
     QString reason;
     auto server = ErpBackend::make(testpg::Backend::PostgreSql, &reason);
-    if (!server) {
-        if (testpg::serverRequired())
-            FAIL() << reason.toStdString();
-        GTEST_SKIP() << reason.toStdString();
-    }
+    VAREK_SKIP_WITHOUT_SERVER(reason);
     const QByteArray conninfo = server->target().toUtf8();
     PGconn* second = PQconnectdb(conninfo.constData());
     PGconn* watcher = PQconnectdb(conninfo.constData());

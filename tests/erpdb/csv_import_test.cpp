@@ -145,23 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "specified precision allowed for this column"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-// SQLite names no key of a failed foreign key: the import names the column, its value and the
-// table that lacks it.
-TEST_F(CsvImport, AMissingParentIsNamedWithItsColumnAndValue) {
-    erp.exec(QStringLiteral("INSERT INTO \"VAREK_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL) "
-                            "VALUES (1, 'EMPRESA')"));
-    erp.exec(QStringLiteral("INSERT INTO \"VAREK_MAT.CATEGORIA_NOTA_ENTRADA\" "
-                            "(SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO) VALUES (1, 'COMPRA')"));
-    EXPECT_EQ(importError(QStringLiteral("VAREK_MAT.NOTA_ENTRADA"),
-                          "SEQUENCIAL_NOTA_ENTRADA,NOTA_ENTRADA,CODIGO_EMPRESA,"
-                          "SEQUENCIAL_CATEGORIA_ENTRADA,CODIGO_FORNECEDOR,DATA_CRIACAO,"
-                          "DATA_ENTRADA,DATA_LIVRO\n1,1,1,1,99,05/01/2026,05/01/2026,05/01/2026\n")
-                  .toStdString(),
-              "dados.csv, line 2: FOREIGN KEY constraint failed: CODIGO_FORNECEDOR 99 has no row "
-              "in VAREK_MAT.FORNECEDOR");
-    EXPECT_EQ(count("VAREK_MAT.NOTA_ENTRADA"), QVariant(qint64(0)));
-}
-
 // A name of 60 characters fits however many UTF-16 units they take; a date needs its four-digit
 // year (Oracle's YYYY would read 26 as the year 26).
 TEST_F(CsvImport, CountsCharactersAndWantsFourDigitYears) {
