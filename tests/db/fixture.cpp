@@ -102,8 +102,9 @@ const char* const kServerSchema = R"(
 )";
 
 void DbTest::setUpServer() {
-    VAREK_SERVER_DATABASE_OR_SKIP(server);
-    server_ = server;
+    QString reason;
+    server_ = testpg::ServerDatabase::get(&reason);
+    VAREK_SKIP_WITHOUT_SERVER(reason);
     const QString error = server_->exec(QString::fromUtf8(kServerSchema));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     params_ = {QStringLiteral("SERVER NAME=") + server_->serverName(),

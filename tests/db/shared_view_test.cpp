@@ -158,9 +158,11 @@ TEST_P(SharedViewTest, ResultColumnsAreTypedAsTheViewsColumns) {
     EXPECT_EQ(rows(sql), Rows{row({"1", "2"})});
 }
 
-TEST_P(SharedViewTest, ARedefinedViewIsTranslatedAgain) {
-    if (backend() == testpg::Backend::PostgreSql)
-        GTEST_SKIP() << "a session reads a server's catalog again only after its own DDL";
+// A file's views are read again when the file's schema changes. A server session reads its
+// catalog again only after its own DDL, so this case is the file's alone.
+using RedefinedViewTest = SharedViewTest;
+
+TEST_P(RedefinedViewTest, ARedefinedViewIsTranslatedAgain) {
     const QString sql = QStringLiteral("SELECT V.N FROM VAREK.V_TOTAIS V, VAREK.V_TOTAIS W "
                                        "WHERE V.A_ID = W.A_ID ORDER BY 1");
     ASSERT_TRUE(translated(sql).contains(QLatin1String("AS MATERIALIZED")));
@@ -171,6 +173,9 @@ TEST_P(SharedViewTest, ARedefinedViewIsTranslatedAgain) {
     EXPECT_FALSE(translated(sql).contains(QLatin1String("AS MATERIALIZED")));
     EXPECT_EQ(rows(sql), (Rows{row({"1"}), row({"1"}), row({"2"}), row({"2"}), row({"3"})}));
 }
+
+INSTANTIATE_TEST_SUITE_P(File, RedefinedViewTest, testing::Values(testpg::Backend::Sqlite),
+                         testpg::backendName);
 
 TEST(GroupsRows, TellsGroupingFromComparisons) {
     const std::pair<const char*, bool> definitions[] = {

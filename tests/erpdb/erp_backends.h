@@ -39,15 +39,4 @@ public:
     }
 };
 
-/// In a parametrised fixture's SetUp: the backend's database in `var`, or the test skipped
-/// (failed when a server is required).
-#define VAREK_ERP_BACKEND_OR_SKIP(var, backend)                                                    \
-    QString var##Reason;                                                                           \
-    var = ::erpdb::test::ErpBackend::make(backend, &var##Reason);                                  \
-    if (!var) {                                                                                    \
-        if (::testpg::serverRequired())                                                            \
-            FAIL() << "PostgreSQL server required: " << var##Reason.toStdString();                 \
-        GTEST_SKIP() << "no PostgreSQL server: " << var##Reason.toStdString();                     \
-    }
-
 } // namespace erpdb::test

@@ -36,14 +36,3 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 QStringList csvFields(const QString& line);
 
 } // namespace erpdb::test
-
-/// In a parametrised test: a new target for the backend in `var`, or the test skipped
-/// (failed when a server is required).
-#define VAREK_PROGRAM_TARGET_OR_SKIP(var, backend, dir)                                            \
-    QString var##Reason;                                                                           \
-    const QString var = ::erpdb::test::newTarget(backend, dir, &var##Reason);                      \
-    if (var.isEmpty()) {                                                                           \
-        if (::testpg::serverRequired())                                                            \
-            FAIL() << "PostgreSQL server required: " << var##Reason.toStdString();                 \
-        GTEST_SKIP() << "no PostgreSQL server: " << var##Reason.toStdString();                     \
-    }

@@ -20,11 +20,7 @@ class Posting : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         erp_ = std::make_unique<ErpDatabase>(GetParam());
-        if (!erp_->serverUnavailable().isEmpty()) {
-            if (testpg::serverRequired())
-                FAIL() << "PostgreSQL server required: " << erp_->serverUnavailable().toStdString();
-            GTEST_SKIP() << "no PostgreSQL server: " << erp_->serverUnavailable().toStdString();
-        }
+        VAREK_SKIP_WITHOUT_SERVER(erp_->serverUnavailable());
     }
     ErpDatabase& erp() { return *erp_; }
     static QString post(db::Connection& c, qint64 note) {

@@ -98,7 +98,9 @@ protected:
 };
 
 TEST_P(SchemaPrecision, KeepsTheDecimalsTheReportsStatementsCutAndRound) {
-    VAREK_PROGRAM_TARGET_OR_SKIP(target, GetParam(), dir);
+    QString reason;
+    const QString target = newTarget(GetParam(), dir, &reason);
+    VAREK_SKIP_WITHOUT_SERVER(reason);
     ASSERT_EQ(runErpdb({QStringLiteral("create"), target}).exitCode, 0);
     const ProgramResult master =
         runErpdb({QStringLiteral("sql"), target, QStringLiteral("--file"),

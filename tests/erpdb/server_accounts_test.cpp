@@ -83,11 +83,7 @@ protected:
     void SetUp() override {
         QString reason;
         server_ = testpg::ServerDatabase::get(&reason);
-        if (server_)
-            return;
-        if (testpg::serverRequired())
-            FAIL() << "PostgreSQL server required: " << reason.toStdString();
-        GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
+        VAREK_SKIP_WITHOUT_SERVER(reason);
     }
 
     /// A new empty database on the server, its ERP group role dropped at the end; its name.

@@ -117,11 +117,7 @@ protected:
 TEST_F(ServerTool, TheReportsMainStatementGivesTheSameRowsOnAFileAndOnAServer) {
     QString reason;
     testpg::ServerDatabase* server = testpg::ServerDatabase::get(&reason);
-    if (!server) {
-        if (testpg::serverRequired())
-            FAIL() << "PostgreSQL server required: " << reason.toStdString();
-        GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
-    }
+    VAREK_SKIP_WITHOUT_SERVER(reason);
     const QString name = server->createDatabase();
     server->dropRoleAtEnd(erpdb::serverRoleName(name));
     const QString login = QString::fromLatin1(erpdb::test::kServerLoginPassword);
@@ -170,11 +166,7 @@ TEST_F(ServerTool, TheReportsMainStatementGivesTheSameRowsOnAFileAndOnAServer) {
 TEST_F(ServerTool, RefusesAPasswordInTheAddressAndASecondCreation) {
     QString reason;
     testpg::ServerDatabase* server = testpg::ServerDatabase::get(&reason);
-    if (!server) {
-        if (testpg::serverRequired())
-            FAIL() << "PostgreSQL server required: " << reason.toStdString();
-        GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
-    }
+    VAREK_SKIP_WITHOUT_SERVER(reason);
     const QString login = QString::fromLatin1(erpdb::test::kServerLoginPassword);
     for (const char* address :
          {"postgresql://admin:hunter2@localhost/erp", "dbname=erp password=hunter2",
@@ -200,11 +192,7 @@ TEST_F(ServerTool, RefusesAPasswordInTheAddressAndASecondCreation) {
 TEST_F(ServerTool, AddsAccountsAndChangesTheRolesPassword) {
     QString reason;
     testpg::ServerDatabase* server = testpg::ServerDatabase::get(&reason);
-    if (!server) {
-        if (testpg::serverRequired())
-            FAIL() << "PostgreSQL server required: " << reason.toStdString();
-        GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
-    }
+    VAREK_SKIP_WITHOUT_SERVER(reason);
     const QString login = QString::fromLatin1(erpdb::test::kServerLoginPassword);
     const QString name = server->createDatabase();
     server->dropRoleAtEnd(erpdb::serverRoleName(name));

@@ -23,11 +23,7 @@ class Session : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         erp_ = std::make_unique<ErpDatabase>(GetParam());
-        if (!erp_->serverUnavailable().isEmpty()) {
-            if (testpg::serverRequired())
-                FAIL() << "PostgreSQL server required: " << erp_->serverUnavailable().toStdString();
-            GTEST_SKIP() << "no PostgreSQL server: " << erp_->serverUnavailable().toStdString();
-        }
+        VAREK_SKIP_WITHOUT_SERVER(erp_->serverUnavailable());
     }
     ErpDatabase& erp() { return *erp_; }
     static QString text(db::Connection& c, const QString& sql) { return ErpDatabase::text(c, sql); }
@@ -112,11 +108,7 @@ TEST(SessionOnFile, AdministrationTablesAreRefusedEvenWithTheRole) {
 
 TEST(SessionOnServer, TheRolesPasswordHashIsUnreadableEvenWithTheRole) {
     ErpDatabase erp(Backend::PostgreSql);
-    if (!erp.serverUnavailable().isEmpty()) {
-        if (testpg::serverRequired())
-            FAIL() << "PostgreSQL server required: " << erp.serverUnavailable().toStdString();
-        GTEST_SKIP() << "no PostgreSQL server: " << erp.serverUnavailable().toStdString();
-    }
+    VAREK_SKIP_WITHOUT_SERVER(erp.serverUnavailable());
     auto connection = erp.connect();
     EXPECT_EQ(ErpDatabase::errorOf(*connection, QStringLiteral("SELECT * FROM VAREK_FIS.EMPRESA")),
               QString());
@@ -130,11 +122,7 @@ TEST(SessionOnServer, TheRolesPasswordHashIsUnreadableEvenWithTheRole) {
 // it logs (all, slow or failing ones): not for an ERP database.
 TEST(SessionOnServer, BoundValuesAreNotLogged) {
     ErpDatabase erp(Backend::PostgreSql);
-    if (!erp.serverUnavailable().isEmpty()) {
-        if (testpg::serverRequired())
-            FAIL() << "PostgreSQL server required: " << erp.serverUnavailable().toStdString();
-        GTEST_SKIP() << "no PostgreSQL server: " << erp.serverUnavailable().toStdString();
-    }
+    VAREK_SKIP_WITHOUT_SERVER(erp.serverUnavailable());
     auto connection = erp.connect(QString(), false);
     for (const char* setting : {"log_parameter_max_length", "log_parameter_max_length_on_error"}) {
         PGresult* r = PQexec(connection->postgres(), (QByteArray("SHOW ") + setting).constData());

@@ -65,7 +65,9 @@ protected:
 // A definition either ran and was reported, or was refused before it changed anything: the
 // session may change data, never the schema (the server's role owns no object either).
 TEST_P(ToolRefusals, SchemaChangesAreRefusedBeforeTheyChangeAnything) {
-    VAREK_PROGRAM_TARGET_OR_SKIP(target, GetParam(), dir);
+    QString reason;
+    const QString target = newTarget(GetParam(), dir, &reason);
+    VAREK_SKIP_WITHOUT_SERVER(reason);
     databaseWithANote(target);
     const SchemaChange cases[] = {
         {"DROP TABLE {VAREK.CONFIG_VAREK}", "SELECT COUNT(*) FROM VAREK.CONFIG_VAREK", "1\n"},
@@ -93,7 +95,9 @@ TEST_P(ToolRefusals, SchemaChangesAreRefusedBeforeTheyChangeAnything) {
 
 // Oracle's codes: a note without its supplier, and a supplier deleted under its notes.
 TEST_P(ToolRefusals, ForeignKeysNameTheirSide) {
-    VAREK_PROGRAM_TARGET_OR_SKIP(target, GetParam(), dir);
+    QString reason;
+    const QString target = newTarget(GetParam(), dir, &reason);
+    VAREK_SKIP_WITHOUT_SERVER(reason);
     databaseWithANote(target);
     const ProgramResult orphan = runErpdb(
         {QStringLiteral("sql"), target,

@@ -19,11 +19,7 @@ class TaxView : public testing::TestWithParam<testpg::Backend> {};
 
 TEST_P(TaxView, OneRowPerNoteAndCfopWithAmountsByTaxAndTaxationType) {
     ErpDatabase erp(GetParam());
-    if (!erp.serverUnavailable().isEmpty()) {
-        if (testpg::serverRequired())
-            FAIL() << "PostgreSQL server required: " << erp.serverUnavailable().toStdString();
-        GTEST_SKIP() << "no PostgreSQL server: " << erp.serverUnavailable().toStdString();
-    }
+    VAREK_SKIP_WITHOUT_SERVER(erp.serverUnavailable());
     const qint64 note = erp.addFailingPostingNote();
     auto connection = erp.connect();
     ErpDatabase::run(*connection, QStringLiteral("DELETE FROM VAREK_MAT.TRIBUTACAO_ENTRADA"));

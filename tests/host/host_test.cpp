@@ -295,7 +295,7 @@ TEST(HostSession, TheDemoKeepsItsOwnSecretsAndAGivenDatabaseTakesTheEnvironments
 // and the file's mode are the file's alone.
 class HostSessionOn : public ::testing::TestWithParam<testpg::Backend> {
 protected:
-    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp); }
+    void SetUp() override { VAREK_SKIP_WITHOUT_SERVER(erp.serverUnavailable()); }
 
     ErpFixture erp{GetParam()};
 };
@@ -372,7 +372,7 @@ TEST(HostPlugin, NamesTheMissingFileOrEntryPoint) {
 // erp-host given a database with --db, on both backends.
 class ErpHostOn : public ::testing::TestWithParam<testpg::Backend> {
 protected:
-    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp); }
+    void SetUp() override { VAREK_SKIP_WITHOUT_SERVER(erp.serverUnavailable()); }
 
     ErpFixture erp{GetParam()};
 };

@@ -118,7 +118,7 @@ protected:
           }()) {}
 
     void SetUp() override {
-        VAREK_ERP_FIXTURE_OR_SKIP(erp_);
+        VAREK_SKIP_WITHOUT_SERVER(erp_.serverUnavailable());
         installFixedServerClock(erp_);
         hostDatabase_.setDatabaseName(QStringLiteral("Host_Base"));
         connectHost();

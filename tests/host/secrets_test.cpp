@@ -21,7 +21,7 @@ const QString kWrongRole = QStringLiteral("WRONGROLE51C0DE");
 // On both backends: a server's refusal must not show a password either.
 class Secrets : public ::testing::TestWithParam<testpg::Backend> {
 protected:
-    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp); }
+    void SetUp() override { VAREK_SKIP_WITHOUT_SERVER(erp.serverUnavailable()); }
 
     QStringList secrets() const {
         return {erp.password(), QString::fromLatin1(ErpFixture::kRolePassword), kWrongLogin,

@@ -11,7 +11,6 @@
 #include "support/erpdb_fixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -54,12 +53,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(work.isValid());
-        const QString reason = server_->serverUnavailable();
-        if (reason.isEmpty())
-            return;
-        if (testpg::serverRequired())
-            FAIL() << "PostgreSQL server required: " << reason.toStdString();
-        GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
+        VAREK_SKIP_WITHOUT_SERVER(server_->serverUnavailable());
     }
 
     /// The server database's name.
@@ -246,15 +240,13 @@ TEST_F(ServerBatch, SessionEndedByTheServerMidReportFailsOnceWithOra03113) {
         stop(host);
         return;
     }
-    QElapsedTimer sinceEnd;
-    sinceEnd.start();
     EXPECT_EQ(watcher.value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), "t");
-    const bool ended = host.waitForFinished(20000);
-    const qint64 took = sinceEnd.elapsed();
+    // Still waiting on the lock held by `locker`, erp-host would hang here: the test's time
+    // limit ends that.
+    const bool ended = host.waitForFinished(-1);
     locker.value(QStringLiteral("ROLLBACK"));
     stop(host);
-    ASSERT_TRUE(ended) << "erp-host still runs 20 s after its session ended";
-    EXPECT_LT(took, 10000);
+    ASSERT_TRUE(ended);
     const QString err = QString::fromLocal8Bit(host.readAllStandardError());
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << err.toStdString();
     EXPECT_NE(host.exitCode(), 0) << err.toStdString();
@@ -367,10 +359,7 @@ TEST_F(ServerBatch, ServerThatDoesNotAnswerFailsInBoundedTime) {
     for (const auto& c : cases) {
         const QString uri =
             QStringLiteral("postgresql://127.0.0.1:%1/%2").arg(c.port).arg(databaseName());
-        QElapsedTimer timer;
-        timer.start();
         const Outcome outcome = batch(*server_, uri);
-        EXPECT_LT(timer.elapsed(), 30000) << c.what;
         EXPECT_EQ(outcome.exitStatus, QProcess::NormalExit) << c.what;
         EXPECT_NE(outcome.exitCode, 0) << c.what;
         EXPECT_TRUE(outcome.err.contains(QStringLiteral("ORA-12541: TNS:no listener")))

@@ -65,10 +65,6 @@ void LookupTest::SetUpTestSuite() {
     database_->open();
 }
 
-void LookupTest::TearDown() {
-    EXPECT_EQ(cancelPendingSteps(), 0) << "a dialog step never ran";
-}
-
 void LookupTest::TearDownTestSuite() {
     delete database_;
     database_ = nullptr;

@@ -13,7 +13,6 @@ class Database;
 
 namespace lookup::test {
 
-using testsupport::cancelPendingSteps;
 using testsupport::pressKey;
 using testsupport::typeText;
 using testsupport::whenModal;
@@ -43,10 +42,6 @@ class LookupTest : public ::testing::Test {
 public:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
-
-protected:
-    /// Fails a test that left a dialog step waiting (the dialog never opened).
-    void TearDown() override;
 
 private:
     static QTemporaryDir* dir_;

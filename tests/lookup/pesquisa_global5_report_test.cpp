@@ -363,7 +363,7 @@ TEST_F(PesquisaGlobal5ReportTest, RefusedStatements) {
     core::setExceptionHandler([&](const std::exception& e) { errors << core::messageOf(e); });
     const auto restore = qScopeGuard([] { core::setExceptionHandler({}); });
     whenModal([&](QDialog& d) {
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(errors.size(), 1);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

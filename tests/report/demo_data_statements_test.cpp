@@ -16,11 +16,7 @@ namespace {
 class DemoDataStatements : public testing::TestWithParam<testpg::Backend> {
 protected:
     void SetUp() override {
-        if (const QString reason = erp.serverUnavailable(); !reason.isEmpty()) {
-            if (testpg::serverRequired())
-                FAIL() << "PostgreSQL server required: " << reason.toStdString();
-            GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
-        }
+        VAREK_SKIP_WITHOUT_SERVER(erp.serverUnavailable());
         erpdb::SeedOptions options;
         options.notes = 400;
         erp.seed(options);

@@ -82,12 +82,7 @@ FilterWindowTest::FilterWindowTest(testpg::Backend backend,
 }
 
 void FilterWindowTest::skipWithoutServer() const {
-    const QString reason = erp.serverUnavailable();
-    if (reason.isEmpty())
-        return;
-    if (testpg::serverRequired())
-        FAIL() << "PostgreSQL server required: " << reason.toStdString();
-    GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
+    VAREK_SKIP_WITHOUT_SERVER(erp.serverUnavailable());
 }
 
 FilterWindowTest::FilterWindowTest(testpg::Backend backend, int demoNotes)

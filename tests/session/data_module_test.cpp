@@ -31,7 +31,7 @@ QStringList paramsWith(const ErpFixture& erp, const QString& defaultCompanyLine)
 // beside the program run on the file alone (DataModuleOnFile).
 class DataModule : public ::testing::TestWithParam<testpg::Backend> {
 protected:
-    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp); }
+    void SetUp() override { VAREK_SKIP_WITHOUT_SERVER(erp.serverUnavailable()); }
 
     ErpFixture erp{GetParam()};
 };

@@ -69,12 +69,3 @@ QStringList loggedStatements(const QString& needle);
 const void* logHandle(const db::Connection& connection);
 
 } // namespace sessiontest
-
-/// In a test of a fixture parametrised on the backend: the test skipped (failed when a server
-/// is required) when the server database could not be made.
-#define VAREK_ERP_FIXTURE_OR_SKIP(erp)                                                             \
-    if (!(erp).serverUnavailable().isEmpty()) {                                                    \
-        if (::testpg::serverRequired())                                                            \
-            FAIL() << "PostgreSQL server required: " << (erp).serverUnavailable().toStdString();   \
-        GTEST_SKIP() << "no PostgreSQL server: " << (erp).serverUnavailable().toStdString();       \
-    }

@@ -27,7 +27,7 @@ protected:
               return responders;
           }()) {}
 
-    void SetUp() override { VAREK_ERP_FIXTURE_OR_SKIP(erp_); }
+    void SetUp() override { VAREK_SKIP_WITHOUT_SERVER(erp_.serverUnavailable()); }
 
     QString stagedRows(int chave) {
         db::Query query;

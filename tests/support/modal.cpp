@@ -26,6 +26,26 @@ void retire(QTimer* poll) {
 
 } // namespace
 
+namespace {
+
+class PendingStepsCheck : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (const int waiting = cancelPendingSteps())
+            ADD_FAILURE() << waiting << " dialog step(s) never ran: their dialog never opened";
+    }
+};
+
+} // namespace
+
+void installPendingStepsCheck() {
+    // Before the result printer, so that the failure is part of the test's printed result.
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new PendingStepsCheck);
+    if (printer)
+        listeners.Append(printer);
+}
+
 int cancelPendingSteps() {
     const QList<QTimer*> waiting = pendingSteps().findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(waiting);

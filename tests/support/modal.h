@@ -16,8 +16,13 @@ namespace testsupport {
 /// per dialog.
 void whenModal(std::function<void(QDialog&)> step);
 
-/// Drops the steps still waiting for a dialog; returns how many there were.
+/// Drops the steps still waiting for a dialog; returns how many there were. A test that
+/// ends with steps still waiting fails (see installPendingStepsCheck), so a test whose
+/// dialog never opened cannot pass on assertions that never ran.
 int cancelPendingSteps();
+
+/// Makes every test that ends with dialog steps still waiting fail; for the test main.
+void installPendingStepsCheck();
 
 /// Runs `action`; every modal window that opens meanwhile is handed to `onModal` (which may
 /// answer it) and closed if still open. Returns the object names of those windows, in order.

@@ -59,13 +59,13 @@ bool serverRequired();
 
 } // namespace testpg
 
-/// In a fixture's SetUp: the scratch server database, or the test skipped (failed when a
-/// server is required) with the reason.
-#define VAREK_SERVER_DATABASE_OR_SKIP(var)                                                         \
-    QString var##Reason;                                                                           \
-    ::testpg::ServerDatabase* var = ::testpg::ServerDatabase::get(&var##Reason);                   \
-    if (!var) {                                                                                    \
-        if (::testpg::serverRequired())                                                            \
-            FAIL() << "PostgreSQL server required: " << var##Reason.toStdString();                 \
-        GTEST_SKIP() << "no PostgreSQL server: " << var##Reason.toStdString();                     \
-    }
+/// Ends the running test (or fixture SetUp) when `reason` says why no server is at hand: a
+/// skip, or a failure when a server is required. Does nothing for an empty reason.
+#define VAREK_SKIP_WITHOUT_SERVER(reason)                                                          \
+    do {                                                                                           \
+        if (const QString varekNoServer = (reason); !varekNoServer.isEmpty()) {                    \
+            if (::testpg::serverRequired())                                                        \
+                FAIL() << "PostgreSQL server required: " << varekNoServer.toStdString();           \
+            GTEST_SKIP() << "no PostgreSQL server: " << varekNoServer.toStdString();               \
+        }                                                                                          \
+    } while (false)

@@ -1,5 +1,6 @@
 // Test main for every GoogleTest program: a real QApplication on the offscreen platform.
 #include "clean_environment.h"
+#include "modal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
     previousHandler = qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::installPendingStepsCheck();
     return RUN_ALL_TESTS();
 }

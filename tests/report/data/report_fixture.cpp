@@ -20,12 +20,7 @@ ReportDatabase::~ReportDatabase() {
 }
 
 void ReportDatabase::skipWithoutServer() const {
-    const QString reason = erp_.serverUnavailable();
-    if (reason.isEmpty())
-        return;
-    if (testpg::serverRequired())
-        FAIL() << "PostgreSQL server required: " << reason.toStdString();
-    GTEST_SKIP() << "no PostgreSQL server: " << reason.toStdString();
+    VAREK_SKIP_WITHOUT_SERVER(erp_.serverUnavailable());
 }
 
 FilterValues ReportDatabase::january() {
