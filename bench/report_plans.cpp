@@ -133,13 +133,16 @@ int main(int argc, char** argv) {
         if (analyzed)
             sqlite3_exec(demo.admin(), "ANALYZE", nullptr, nullptr, nullptr);
         sqlite3_stmt* stats = nullptr;
-        sqlite3_prepare_v2(demo.admin(), "SELECT count(*) FROM sqlite_master WHERE name = "
-                                         "'sqlite_stat1'", -1, &stats, nullptr);
+        sqlite3_prepare_v2(demo.admin(),
+                           "SELECT count(*) FROM sqlite_master WHERE name = "
+                           "'sqlite_stat1'",
+                           -1, &stats, nullptr);
         const bool hasStats = sqlite3_step(stats) == SQLITE_ROW && sqlite3_column_int(stats, 0);
         sqlite3_finalize(stats);
         std::printf("== %d notes a month, %d months, %s\n", notes, months,
-                    analyzed ? "after ANALYZE" : hasStats ? "as seeded (with statistics)"
-                                                          : "as seeded (no statistics)");
+                    analyzed   ? "after ANALYZE"
+                    : hasStats ? "as seeded (with statistics)"
+                               : "as seeded (no statistics)");
         report::ConferenciaReport r;
         const report::FilterValues filters = january();
         report::bindFilterParams(r.Q_Relatorio, filters);
