@@ -121,7 +121,7 @@ protected:
         }
         // SQLite's program: a cursor on either table or one of its indexes that is ever
         // rewound reads it from its first row; the others only seek.
-        QMap<int, QString> tables = rootPages();
+        const QMap<int, QString> tables = rootPages();
         QMap<int, QString> cursors;
         while (plan->next()) {
             const QString opcode = plan->value(1, db::FieldType::String).toString();
