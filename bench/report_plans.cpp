@@ -1,8 +1,11 @@
-// How SQLite runs the report's statements over a seeded month: the SQLite text each one
+// How SQLite runs the report's statements over January 2026: the SQLite text each one
 // translates to, its EXPLAIN QUERY PLAN, and the CPU time of reading it whole (Q_ResumoCFOP:
 // once per note and CFOP footer, as the report runs it), first as seeded, then after ANALYZE.
+// With --months M the database holds M months up to January at NOTES a month, as a company's
+// years of history would.
 //
-// Usage: bench_report_plans [NOTES] [--sql]   (default 10000 notes; --sql prints the texts)
+// Usage: bench_report_plans [NOTES] [--months M] [--sql]
+//        (default 10000 notes, one month; --sql prints the texts)
 #include "demo_database.h"
 #include "platform/core/format_settings.h"
 #include "platform/db/query.h"
@@ -11,6 +14,7 @@
 #include "report/data/report_statements.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -108,14 +112,18 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     const bool printSql = args.contains(QStringLiteral("--sql"));
     int notes = 10000;
-    for (const QString& arg : args)
-        if (arg.toInt() > 0)
-            notes = arg.toInt();
+    int months = 1;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--months") && i + 1 < args.size())
+            months = std::max(1, args[++i].toInt());
+        else if (args[i].toInt() > 0)
+            notes = args[i].toInt();
+    }
     core::ScopedFormatSettings settings{core::FormatSettings::brazilian()};
 
     erpdb::SeedOptions options;
-    options.notes = notes;
-    options.from = QDate(2026, 1, 1);
+    options.notes = static_cast<qint64>(notes) * months;
+    options.from = QDate(2026, 1, 1).addMonths(1 - months);
     options.to = QDate(2026, 1, 31);
     bench::DemoDatabase demo(options);
     demo.connect();
@@ -125,13 +133,16 @@ int main(int argc, char** argv) {
         if (analyzed)
             sqlite3_exec(demo.admin(), "ANALYZE", nullptr, nullptr, nullptr);
         sqlite3_stmt* stats = nullptr;
-        sqlite3_prepare_v2(demo.admin(), "SELECT count(*) FROM sqlite_master WHERE name = "
-                                         "'sqlite_stat1'", -1, &stats, nullptr);
+        sqlite3_prepare_v2(demo.admin(),
+                           "SELECT count(*) FROM sqlite_master WHERE name = "
+                           "'sqlite_stat1'",
+                           -1, &stats, nullptr);
         const bool hasStats = sqlite3_step(stats) == SQLITE_ROW && sqlite3_column_int(stats, 0);
         sqlite3_finalize(stats);
-        std::printf("== %d notes, %s\n", notes,
-                    analyzed ? "after ANALYZE" : hasStats ? "as seeded (with statistics)"
-                                                          : "as seeded (no statistics)");
+        std::printf("== %d notes a month, %d months, %s\n", notes, months,
+                    analyzed   ? "after ANALYZE"
+                    : hasStats ? "as seeded (with statistics)"
+                               : "as seeded (no statistics)");
         report::ConferenciaReport r;
         const report::FilterValues filters = january();
         report::bindFilterParams(r.Q_Relatorio, filters);
