@@ -88,7 +88,8 @@ void TF_RConferenciaAnaliticaEntradas::EmiteRelatorio(QObject* sender) {
     } else if (sender == B_Visualiza) {
         ppReport1.deviceType = reports::DeviceType::Screen;
         // Released on every path, also when Execute raises.
-        const std::unique_ptr<forms::TF_Preview> preview = forms::TF_Preview::Create(this);
+        const std::unique_ptr<forms::TF_Preview> preview =
+            forms::TF_Preview::Create(this, siLang_F_Print_Form5->dispatcher());
         preview->Execute(ppReport1);
     } else {
         ppReport1.deviceType = reports::DeviceType::Printer;
