@@ -114,6 +114,10 @@ protected:
         for (int i = list->currentIndex().row(); i > target; --i)
             QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
+        // The list closes, and gives the window back its activation, a moment later; until
+        // then it takes the next click.
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
         ASSERT_EQ(zoom->currentText(), item);
         EXPECT_TRUE(preview.NumEdit1->hasFocus());
     }
