@@ -34,6 +34,7 @@
 #include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using forms::TF_Preview;
 using reports::Viewer;
@@ -108,15 +109,18 @@ protected:
         QTest::keyClick(zoom, Qt::Key_F4);
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
         QAbstractItemView* list = zoom->view();
+        // The offscreen platform activates the list's window, late under load, and leaves it
+        // the active one once closed, where a desktop gives the preview back its activation.
+        std::ignore =
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == list->window(); }, 2000);
         // From the list's current row: none (-1) when the box shows a zoom it lacks.
         for (int i = list->currentIndex().row(); i < target; ++i)
             QTest::keyClick(list, Qt::Key_Down);
         for (int i = list->currentIndex().row(); i > target; --i)
             QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
-        // The list closes, and gives the window back its activation, a moment later; until
-        // then it takes the next click.
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        preview.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
         ASSERT_EQ(zoom->currentText(), item);
         EXPECT_TRUE(preview.NumEdit1->hasFocus());
