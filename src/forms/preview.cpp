@@ -4,8 +4,10 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/formatting.h"
 #include "platform/core/variant.h"
+#include "platform/lang/translator.h"
 #include "platform/reports/viewer.h"
 #include "platform/ui/ui_font.h"
+#include "preview_parts.h"
 #include "speed_button.h"
 #include "text_fit.h"
 
@@ -14,8 +16,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
-#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,8 +26,6 @@
 namespace forms {
 
 TF_Preview* F_Preview = nullptr;
-
-namespace {
 
 QFrame* loweredPanel(const QString& name, const QString& caption, int width, int height,
                      QWidget* parent) {
@@ -53,15 +53,15 @@ TSpeedButton* pageButton(const char* name, const char* hint, QStyle::StandardPix
     return button;
 }
 
-} // namespace
-
-TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
+TF_Preview::TF_Preview(QWidget* parent, lang::Dispatcher* languages) : QDialog(parent) {
     setObjectName(QStringLiteral("F_Preview"));
     setWindowTitle(QString::fromUtf8("Visualização"));
     setFont(ui::interfaceFont());
     resize(979, 692);
     BuildLayout();
     BuildPopupMenu();
+    AddTranslations();
+    siLang_F_Preview->setDispatcher(languages);
 
     B_Sair->OnClick = [this](QObject*) {
         close();
@@ -96,6 +96,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
             core::guarded([this] { ppViewer1PageChange(); }));
     connect(ppViewer1, &reports::Viewer::statusChanged, this,
             core::guarded([this] { ppViewer1StatusChange(); }));
+    connect(ppViewer1, &reports::Viewer::zoomChanged, this,
+            core::guarded([this] { ppViewer1ZoomChange(); }));
 }
 
 TF_Preview::~TF_Preview() {
@@ -103,8 +105,8 @@ TF_Preview::~TF_Preview() {
         F_Preview = nullptr;
 }
 
-std::unique_ptr<TF_Preview> TF_Preview::Create(QWidget* parent) {
-    auto preview = std::make_unique<TF_Preview>(parent);
+std::unique_ptr<TF_Preview> TF_Preview::Create(QWidget* parent, lang::Dispatcher* languages) {
+    auto preview = std::make_unique<TF_Preview>(parent, languages);
     F_Preview = preview.get();
     return preview;
 }
@@ -165,13 +167,17 @@ void TF_Preview::BuildLayout() {
                                QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
                                QStringLiteral("100%"), QStringLiteral("150%")});
     Panel3->layout()->addWidget(AdrockComboBox1);
+    // Its page keys turn the page (eventFilter).
+    AdrockComboBox1->installEventFilter(this);
+
+    BuildFindPanel();
 
     auto* tools = new QHBoxLayout(ToolBar1);
     tools->setContentsMargins(2, 2, 2, 2);
     tools->setSpacing(2);
     for (QWidget* w : {static_cast<QWidget*>(B_Sair), static_cast<QWidget*>(B_Imprime),
                        static_cast<QWidget*>(ToolButton7), static_cast<QWidget*>(Panel2),
-                       static_cast<QWidget*>(Panel3)})
+                       static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4)})
         tools->addWidget(w);
     tools->addStretch();
 
@@ -205,7 +211,8 @@ void TF_Preview::BuildLayout() {
 
     // The page box comes first in the tab order, so it takes the focus when the window opens.
     setTabOrder(NumEdit1, AdrockComboBox1);
-    setTabOrder(AdrockComboBox1, ppViewer1);
+    setTabOrder(AdrockComboBox1, EdtLocalizar);
+    setTabOrder(EdtLocalizar, ppViewer1);
 }
 
 void TF_Preview::BuildPopupMenu() {
@@ -228,6 +235,15 @@ void TF_Preview::BuildPopupMenu() {
                         [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
     Zoom1 = item("Zoom1", "Zoom", QKeySequence(Qt::CTRL | Qt::Key_Z),
                  [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
+    Localizar1 = item("Localizar1", "Localizar ...", QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
+        EdtLocalizar->setFocus(Qt::ShortcutFocusReason);
+        EdtLocalizar->selectAll();
+    });
+    LocalizarProxima1 = item("LocalizarProxima1", "Localizar próxima", QKeySequence(Qt::Key_F3),
+                             [this] { Localizar(reports::SearchDirection::Forward); });
+    LocalizarAnterior1 =
+        item("LocalizarAnterior1", "Localizar anterior", QKeySequence(Qt::SHIFT | Qt::Key_F3),
+             [this] { Localizar(reports::SearchDirection::Backward); });
     PopupMenu1->addSeparator();
     Sair1 = item("Sair1", "Sair", QKeySequence(Qt::Key_Escape), [this] { close(); });
 
@@ -255,14 +271,51 @@ void TF_Preview::FormShow() {
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
+void TF_Preview::keyPressEvent(QKeyEvent* event) {
+    // The keys the focused control left over go to the page; the page box passed its own on
+    // already (NumEdit1KeyDown).
+    bool navigated = false;
+    if (focusWidget() != NumEdit1)
+        core::dispatch([&] { navigated = ppViewer1->navigate(event->key(), event->modifiers()); });
+    if (navigated)
+        event->accept();
+    else
+        QDialog::keyPressEvent(event);
+}
+
 bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
-    // The menu's shortcuts win over the page box's own keys (Ctrl+Z is its undo).
-    if (watched == NumEdit1 && event->type() == QEvent::ShortcutOverride) {
+    // The menu's shortcuts win over the text boxes' own keys (Ctrl+Z is their undo).
+    if ((watched == NumEdit1 || watched == EdtLocalizar) &&
+        event->type() == QEvent::ShortcutOverride) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const QAction* action : {Imprime1, Irparapgina1, Zoom1, Sair1}) {
+        for (const QAction* action : actions()) {
             if (action->shortcut() == pressed)
                 return true;
         }
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // The zoom list keeps its arrows; the page keys turn the page.
+    if (watched == AdrockComboBox1) {
+        switch (key->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            core::dispatch([&] { ppViewer1->navigate(key->key(), key->modifiers()); });
+            return true;
+        default:
+            break;
+        }
+    }
+    if (watched == EdtLocalizar && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        const bool backward = key->modifiers() & Qt::ShiftModifier;
+        core::dispatch([&] {
+            Localizar(backward ? reports::SearchDirection::Backward
+                               : reports::SearchDirection::Forward);
+        });
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -281,57 +334,10 @@ void TF_Preview::NumEdit1Exit() {
 }
 
 void TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    QScrollBar* v = ppViewer1->verticalScrollBar();
-    QScrollBar* h = ppViewer1->horizontalScrollBar();
-    const bool ctrlOnly = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
         NumEdit1Exit();
-        break;
-    case Qt::Key_Up:
-        v->setValue(v->value() - v->singleStep());
-        break;
-    case Qt::Key_Down:
-        v->setValue(v->value() + v->singleStep());
-        break;
-    case Qt::Key_Left:
-        h->setValue(h->value() - h->singleStep());
-        break;
-    case Qt::Key_Right:
-        h->setValue(h->value() + h->singleStep());
-        break;
-    case Qt::Key_PageDown:
-        if (v->value() >= v->maximum()) {
-            ppViewer1->nextPage();
-            v->setValue(0);
-        } else {
-            v->setValue(v->value() + 10 * v->singleStep());
-        }
-        break;
-    case Qt::Key_PageUp:
-        if (v->value() == 0) {
-            ppViewer1->priorPage();
-            v->setValue(v->maximum());
-        } else {
-            v->setValue(v->value() - 10 * v->singleStep());
-        }
-        break;
-    case Qt::Key_Home:
-        if (ctrlOnly)
-            ppViewer1->firstPage();
-        else
-            v->setValue(0);
-        break;
-    case Qt::Key_End:
-        if (ctrlOnly)
-            ppViewer1->lastPage();
-        else
-            v->setValue(v->maximum());
-        break;
-    default:
-        break;
-    }
+    else
+        ppViewer1->navigate(key, modifiers);
 }
 
 void TF_Preview::AdrockComboBox1Change() {
@@ -356,6 +362,12 @@ void TF_Preview::ppViewer1PageChange() {
 
 void TF_Preview::ppViewer1StatusChange() {
     L_Status->setText(ppViewer1->statusText());
+}
+
+void TF_Preview::ppViewer1ZoomChange() {
+    const QString percentage = QStringLiteral("%1%").arg(ppViewer1->zoomPercentage());
+    AdrockComboBox1->setPlaceholderText(percentage);
+    AdrockComboBox1->setCurrentIndex(AdrockComboBox1->findText(percentage));
 }
 
 } // namespace forms

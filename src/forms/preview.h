@@ -7,12 +7,18 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QAction;
 
+namespace lang {
+class Dispatcher;
+class Translator;
+} // namespace lang
 namespace reports {
 class Report;
 class Viewer;
+enum class SearchDirection;
 } // namespace reports
 
 namespace forms {
@@ -20,21 +26,30 @@ namespace forms {
 class TNumEdit;
 class TSpeedButton;
 
-/// Shows a report page by page: page navigation, a go-to-page box, zoom choices, printing and
-/// a status line. The report is produced into the viewer once per showing, when the page box
-/// first takes the focus. Keys typed in the page box scroll the page (arrows, Home/End) and
-/// cross pages (Page Up/Down at the page's edges, Ctrl+Home/End). Ctrl+P prints, Ctrl+G and
-/// Ctrl+Z put the focus on the page box and the zoom list, Esc closes. Every widget's object
-/// name is its component name.
+/// Shows a report page by page: page navigation, a go-to-page box, zoom choices, finding a
+/// text, printing and a status line. The report is produced into the viewer once per showing,
+/// when the page box first takes the focus. The viewer's reader keys (Viewer::navigate: arrows,
+/// Page Up/Down across pages, Home/End, Ctrl+Home/End) work wherever the focus is: in the page
+/// box, the viewer, and for the page keys in the zoom list and the find box too, which keep
+/// their own arrows (the zoom list) and Home/End (the find box's text). The mouse wheel turns
+/// the pages and Ctrl+wheel zooms (Viewer); the zoom list then shows the zoom reached. Ctrl+F
+/// puts the focus in the find box; Enter or F3 finds the next hit in the pages made so far,
+/// Shift+Enter or Shift+F3 the previous one, the hit marked on its page; a text not found
+/// beeps and says so on the status line. Ctrl+P prints, Ctrl+G and Ctrl+Z put the focus on
+/// the page box and the zoom list, Esc closes. The find controls speak the opener's language;
+/// the rest of the window is in Portuguese. Every widget's object name is its component name.
 class TF_Preview : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_Preview(QWidget* parent = nullptr);
+    /// `languages` is the opener's language dispatcher, which the find controls follow; null
+    /// keeps them in Portuguese.
+    explicit TF_Preview(QWidget* parent = nullptr, lang::Dispatcher* languages = nullptr);
     ~TF_Preview() override;
 
     /// A new window registered as the application-wide instance `F_Preview` until it is
     /// released. The opener releases it after Execute, also when Execute raised.
-    static std::unique_ptr<TF_Preview> Create(QWidget* parent = nullptr);
+    static std::unique_ptr<TF_Preview> Create(QWidget* parent = nullptr,
+                                              lang::Dispatcher* languages = nullptr);
 
     /// Attaches the report to the viewer and shows the window modally; returns when it
     /// closes. The report must outlive the window.
@@ -56,6 +71,10 @@ public:
     TSpeedButton* SpeedButton6;
     QFrame* Panel3;
     QComboBox* AdrockComboBox1;
+    QFrame* Panel4;
+    QLineEdit* EdtLocalizar;
+    TSpeedButton* SpeedButton7;
+    TSpeedButton* SpeedButton8;
     reports::Viewer* ppViewer1;
     QFrame* Panel1;
     QLabel* L_Status;
@@ -63,15 +82,24 @@ public:
     QAction* Imprime1;
     QAction* Irparapgina1;
     QAction* Zoom1;
+    QAction* Localizar1;
+    QAction* LocalizarProxima1;
+    QAction* LocalizarAnterior1;
     QAction* Sair1;
+    lang::Translator* siLang_F_Preview;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildLayout();
+    void BuildFindPanel();
     void BuildPopupMenu();
+    void AddTranslations();
+    /// Finds the find box's text from the hit shown; says so when there is none.
+    void Localizar(reports::SearchDirection direction);
     void FormShow();
     void NumEdit1Enter();
     void NumEdit1Exit();
@@ -79,6 +107,7 @@ private:
     void AdrockComboBox1Change();
     void ppViewer1PageChange();
     void ppViewer1StatusChange();
+    void ppViewer1ZoomChange();
 
     bool executed_ = false;
 };

@@ -1,6 +1,7 @@
 // The print form's report routines: preview, PDF export and the export dialog.
 
 #include "platform/core/errors.h"
+#include "platform/lang/translator.h"
 #include "platform/reports/printer_device.h"
 #include "platform/reports/report.h"
 #include "preview.h"
@@ -32,7 +33,8 @@ bool TF_Print_Form5::ConfirmOverwrite(const QString& fileName) const {
 }
 
 void TF_Print_Form5::Preview(QObject*, reports::Report& report) {
-    const std::unique_ptr<TF_Preview> preview = TF_Preview::Create();
+    const std::unique_ptr<TF_Preview> preview =
+        TF_Preview::Create(nullptr, siLang_F_Print_Form5->dispatcher());
     preview->Execute(report);
 }
 

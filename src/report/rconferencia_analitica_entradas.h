@@ -143,7 +143,9 @@ protected:
     /// What a run does after the filters are checked and the CFOP list staged: opens
     /// Q_Relatorio with the filters while the window says it is working (RunWorking; a cancel
     /// ends the run quietly), refuses an empty result with "Não existem Notas de Entrada!" and
-    /// the silent abort, then previews ppReport1 when `sender` is B_Visualiza, opens the
+    /// the silent abort, names ppReport1's document (the print job, the PDF's title, the file
+    /// the print dialog suggests) after the report and its period in the window's language,
+    /// then previews ppReport1 when `sender` is B_Visualiza, opens the
     /// export dialog over Q_Relatorio and ppReport1 when it is B_Exportar, and prints it
     /// otherwise. Everything it reads comes from one read snapshot of the database, held until
     /// the print ends or the preview or export dialog closes.

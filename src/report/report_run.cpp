@@ -2,6 +2,7 @@
 // the filters, then ppReport1 previewed or printed, all in one read snapshot.
 #include "forms/preview.h"
 #include "platform/core/errors.h"
+#include "platform/core/formatting.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/read_snapshot.h"
@@ -20,6 +21,11 @@ namespace report {
 namespace {
 
 const QString kConsultando = QStringLiteral("Consultando notas");
+const QString kDocumento = QStringLiteral("Documento");
+
+QString periodDate(const std::optional<core::DateTime>& date) {
+    return date ? core::FormatDateTime(QStringLiteral("dd/mm/yyyy"), *date) : QString();
+}
 
 } // namespace
 
@@ -27,6 +33,12 @@ void TF_RConferenciaAnaliticaEntradas::AddWorkingTexts() {
     siLang_F_Print_Form5->addString(kConsultando, {QStringLiteral("Consultando notas…"),
                                                    QStringLiteral("Consultando las notas…"),
                                                    QStringLiteral("Reading the notes…")});
+    // The name of the print job, of the PDF (its title) and of the file the print dialog
+    // suggests.
+    siLang_F_Print_Form5->addString(
+        kDocumento, {QStringLiteral("Conferência Analítica das Entradas %1 a %2"),
+                     QStringLiteral("Conferencia Analítica de las Entradas %1 a %2"),
+                     QStringLiteral("Analytical Check of Inbound Notes %1 to %2")});
 }
 
 void TF_RConferenciaAnaliticaEntradas::BindReport() {
@@ -67,12 +79,17 @@ void TF_RConferenciaAnaliticaEntradas::EmiteRelatorio(QObject* sender) {
         MessageDlg(QStringLiteral("Não existem Notas de Entrada!"), ui::Icon::Warning, ui::Ok);
         core::abortSilently();
     }
+    const FilterValues filtros = Filtros();
+    ppReport1.page.documentName =
+        siLang_F_Print_Form5->text(kDocumento)
+            .arg(periodDate(filtros.dataInicial), periodDate(filtros.dataFinal));
     if (sender == B_Exportar) {
         exportar_relatorio(Q_Relatorio, ppReport1, 0);
     } else if (sender == B_Visualiza) {
         ppReport1.deviceType = reports::DeviceType::Screen;
         // Released on every path, also when Execute raises.
-        const std::unique_ptr<forms::TF_Preview> preview = forms::TF_Preview::Create(this);
+        const std::unique_ptr<forms::TF_Preview> preview =
+            forms::TF_Preview::Create(this, siLang_F_Print_Form5->dispatcher());
         preview->Execute(ppReport1);
     } else {
         ppReport1.deviceType = reports::DeviceType::Printer;

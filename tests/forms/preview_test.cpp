@@ -1,6 +1,7 @@
-// The preview window opened through the print form base, driven by real keys inside its modal
-// loop: generation once, the first page shown while the rest is made, go-to-page, the page
-// keys, the zoom list and the shortcuts.
+// The preview window opened through the print form base, driven by real keys and the mouse
+// inside its modal loop: generation once, the first page shown while the rest is made,
+// go-to-page, the page keys wherever the focus is, the wheel, the zoom list, finding a text
+// and the shortcuts.
 
 #include "forms/numedit.h"
 #include "forms/preview.h"
@@ -8,11 +9,13 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
+#include "platform/lang/dispatcher.h"
 #include "platform/reports/filler.h"
 #include "platform/reports/pipeline.h"
 #include "platform/reports/printer_device.h"
 #include "platform/reports/report.h"
 #include "platform/reports/viewer.h"
+#include "platform/ui/ui.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,18 +24,44 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using forms::TF_Preview;
 using reports::Viewer;
 
 namespace {
+
+// Turns the mouse wheel over the page by `delta` eighths of a degree (120 a notch; negative:
+// down the page).
+void wheel(Viewer& viewer, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* port = viewer.viewport();
+    const QPointF at = QRectF(port->rect()).center();
+    QWheelEvent event(at, port->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port, &event);
+}
+
+// Whether the viewer draws a found text's mark: saturated orange on a black and white page.
+bool showsAMark(Viewer& viewer) {
+    const QImage shot = viewer.viewport()->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.hsvSaturation() > 60 && c.hsvHue() >= 15 && c.hsvHue() <= 60)
+                return true;
+        }
+    return false;
+}
 
 class PreviewTest : public ::testing::Test {
 protected:
@@ -80,11 +109,19 @@ protected:
         QTest::keyClick(zoom, Qt::Key_F4);
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
         QAbstractItemView* list = zoom->view();
-        for (int i = zoom->currentIndex(); i < target; ++i)
+        // The offscreen platform activates the list's window, late under load, and leaves it
+        // the active one once closed, where a desktop gives the preview back its activation.
+        std::ignore =
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == list->window(); }, 2000);
+        // From the list's current row: none (-1) when the box shows a zoom it lacks.
+        for (int i = list->currentIndex().row(); i < target; ++i)
             QTest::keyClick(list, Qt::Key_Down);
-        for (int i = zoom->currentIndex(); i > target; --i)
+        for (int i = list->currentIndex().row(); i > target; --i)
             QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        preview.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
         ASSERT_EQ(zoom->currentText(), item);
         EXPECT_TRUE(preview.NumEdit1->hasFocus());
     }
@@ -255,6 +292,161 @@ TEST_F(PreviewTest, ZoomItemsSetTheViewer) {
         choose(QString::fromUtf8("Largura da Página"));
         EXPECT_EQ(viewer.zoomSetting(), Viewer::ZoomSetting::PageWidth);
     });
+}
+
+// The page keys turn the page wherever the focus is: the page box, the page itself, the zoom
+// list (which keeps its arrows) and the find box (which keeps Home and End for its text).
+TEST_F(PreviewTest, PageKeysWorkWhereverTheFocusIs) {
+    inPreview([&](TF_Preview& preview) {
+        Viewer& viewer = *preview.ppViewer1;
+        QScrollBar* v = viewer.verticalScrollBar();
+        chooseZoom(preview, QStringLiteral("100%"));
+        waitUntilComplete(viewer);
+        ASSERT_GT(v->maximum(), 0);
+        const auto at = [&] {
+            return std::pair{viewer.absolutePageNo(), v->value()};
+        };
+        QTest::mouseClick(viewer.viewport(), Qt::LeftButton);
+        ASSERT_TRUE(viewer.hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        EXPECT_EQ(at(), (std::pair{1, v->maximum()}));
+
+        const auto focusList = [&] {
+            QTest::keyClick(&preview, Qt::Key_Z, Qt::ControlModifier);
+            return preview.AdrockComboBox1->hasFocus();
+        };
+        const auto focusFind = [&] {
+            QTest::keyClick(&preview, Qt::Key_F, Qt::ControlModifier);
+            return preview.EdtLocalizar->hasFocus();
+        };
+        const auto focusPage = [&] {
+            QTest::mouseClick(viewer.viewport(), Qt::LeftButton);
+            return viewer.hasFocus();
+        };
+        for (const auto& focus :
+             {std::function<bool()>(focusList), std::function<bool()>(focusFind),
+              std::function<bool()>(focusPage)}) {
+            viewer.gotoPage(1);
+            v->setValue(v->maximum());
+            ASSERT_TRUE(focus());
+            QWidget* focused = QApplication::focusWidget();
+            SCOPED_TRACE(focused->objectName().toStdString());
+            QTest::keyClick(focused, Qt::Key_PageDown);
+            EXPECT_EQ(at(), (std::pair{2, 0}));
+            EXPECT_EQ(preview.NumEdit1->Value(), 2);
+            QTest::keyClick(focused, Qt::Key_PageUp);
+            EXPECT_EQ(at(), (std::pair{1, v->maximum()}));
+            EXPECT_TRUE(focused->hasFocus());
+            if (focused == preview.EdtLocalizar)
+                continue;
+            QTest::keyClick(focused, Qt::Key_Home);
+            EXPECT_EQ(at(), (std::pair{1, 0}));
+            QTest::keyClick(focused, Qt::Key_End, Qt::ControlModifier);
+            EXPECT_EQ(at(), (std::pair{viewer.pageCount(), v->maximum()}));
+            QTest::keyClick(focused, Qt::Key_Home, Qt::ControlModifier);
+            EXPECT_EQ(at(), (std::pair{1, 0}));
+        }
+        EXPECT_EQ(preview.AdrockComboBox1->currentText(), QStringLiteral("100%"));
+
+        // The find box's Home and End move in its text.
+        ASSERT_TRUE(focusFind());
+        QTest::keyClicks(preview.EdtLocalizar, QStringLiteral("abc"));
+        v->setValue(v->singleStep());
+        QTest::keyClick(preview.EdtLocalizar, Qt::Key_Home);
+        EXPECT_EQ(preview.EdtLocalizar->cursorPosition(), 0);
+        EXPECT_EQ(at(), (std::pair{1, v->singleStep()}));
+    });
+}
+
+TEST_F(PreviewTest, TheWheelTurnsPagesAndCtrlWheelZoomsWithTheListFollowing) {
+    inPreview([&](TF_Preview& preview) {
+        Viewer& viewer = *preview.ppViewer1;
+        QComboBox* zoom = preview.AdrockComboBox1;
+        QScrollBar* v = viewer.verticalScrollBar();
+        v->setValue(v->maximum());
+        wheel(viewer, -120);
+        EXPECT_EQ(viewer.absolutePageNo(), 2);
+        EXPECT_EQ(v->value(), 0);
+        EXPECT_EQ(preview.NumEdit1->Value(), 2);
+        wheel(viewer, 120);
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        EXPECT_EQ(preview.NumEdit1->Value(), 1);
+
+        chooseZoom(preview, QStringLiteral("10%"));
+        wheel(viewer, 120, Qt::ControlModifier);
+        EXPECT_EQ(viewer.zoomPercentage(), 25);
+        EXPECT_EQ(zoom->currentText(), QStringLiteral("25%"));
+        chooseZoom(preview, QStringLiteral("150%"));
+        wheel(viewer, 120, Qt::ControlModifier);
+        EXPECT_EQ(viewer.zoomPercentage(), 200);
+        // A zoom the list lacks shows in its place.
+        EXPECT_EQ(zoom->currentIndex(), -1);
+        EXPECT_EQ(zoom->placeholderText(), QStringLiteral("200%"));
+        chooseZoom(preview, QString::fromUtf8("Página Inteira"));
+        EXPECT_EQ(viewer.zoomSetting(), Viewer::ZoomSetting::WholePage);
+    });
+}
+
+TEST_F(PreviewTest, CtrlFFindsTheNextAndPreviousHitAndMarksIt) {
+    inPreview([&](TF_Preview& preview) {
+        Viewer& viewer = *preview.ppViewer1;
+        waitUntilComplete(viewer);
+        const int pages = viewer.pageCount();
+        ASSERT_FALSE(showsAMark(viewer));
+        QTest::keyClick(preview.NumEdit1, Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(preview.EdtLocalizar->hasFocus());
+        QTest::keyClicks(preview.EdtLocalizar, QStringLiteral("head"));
+        QTest::keyClick(preview.EdtLocalizar, Qt::Key_Return);
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        EXPECT_TRUE(showsAMark(viewer));
+        QTest::keyClick(preview.EdtLocalizar, Qt::Key_Return);
+        EXPECT_EQ(viewer.absolutePageNo(), 2);
+        EXPECT_EQ(preview.NumEdit1->Value(), 2);
+        EXPECT_TRUE(showsAMark(viewer));
+        QTest::keyClick(preview.EdtLocalizar, Qt::Key_Return, Qt::ShiftModifier);
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        QTest::keyClick(preview.EdtLocalizar, Qt::Key_F3, Qt::ShiftModifier);
+        EXPECT_EQ(viewer.absolutePageNo(), pages);
+        QTest::keyClick(preview.EdtLocalizar, Qt::Key_F3);
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        QTest::mouseClick(preview.SpeedButton8, Qt::LeftButton);
+        EXPECT_EQ(viewer.absolutePageNo(), 2);
+        QTest::mouseClick(preview.SpeedButton7, Qt::LeftButton);
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        EXPECT_EQ(preview.L_Status->text(), QString::fromUtf8("Página 1 de %1").arg(pages));
+
+        // A text no page holds: a beep, the status line says so, the page and no mark stay.
+        const int beeps = ui::beepCount();
+        QTest::keyClick(preview.EdtLocalizar, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(preview.EdtLocalizar, QStringLiteral("nada"));
+        QTest::keyClick(preview.EdtLocalizar, Qt::Key_Return);
+        EXPECT_EQ(ui::beepCount(), beeps + 1);
+        EXPECT_EQ(preview.L_Status->text(), QString::fromUtf8("Texto não encontrado: \"nada\""));
+        EXPECT_EQ(viewer.absolutePageNo(), 1);
+        EXPECT_FALSE(showsAMark(viewer));
+        EXPECT_TRUE(preview.isVisible());
+    });
+}
+
+TEST_F(PreviewTest, TheFindControlsSpeakTheOpenersLanguage) {
+    lang::Dispatcher languages({"Português", "Español", "English"});
+    languages.setActiveLanguage(3);
+    form.SetLanguageDispatcher(&languages);
+    inPreview([&](TF_Preview& preview) {
+        EXPECT_EQ(preview.Panel4->findChild<QLabel*>()->text(), QStringLiteral("Find"));
+        EXPECT_EQ(preview.Localizar1->text(), QStringLiteral("Find ..."));
+        EXPECT_EQ(preview.SpeedButton8->toolTip(), QStringLiteral("Next match (F3)"));
+        EXPECT_TRUE(preview.PopupMenu1->actions().contains(preview.Localizar1));
+        QTest::keyClick(preview.NumEdit1, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(preview.EdtLocalizar, QStringLiteral("nada"));
+        QTest::keyClick(preview.EdtLocalizar, Qt::Key_Return);
+        EXPECT_EQ(preview.L_Status->text(), QStringLiteral("Text not found: \"nada\""));
+    });
+    languages.setActiveLanguage(2);
+    inPreview([&](TF_Preview& preview) {
+        EXPECT_EQ(preview.Panel4->findChild<QLabel*>()->text(), QStringLiteral("Buscar"));
+    });
+    form.SetLanguageDispatcher(nullptr);
 }
 
 // Every page's texts, in order.

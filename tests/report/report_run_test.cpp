@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/lang/dispatcher.h"
 #include "platform/reports/band.h"
 #include "platform/reports/printer_device.h"
 #include "platform/reports/report.h"
@@ -244,6 +245,35 @@ TEST_P(ReportRunOnFile, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {
     EXPECT_NE(sqlite3_get_autocommit(db), 0) << "closing the preview left the snapshot open";
     EXPECT_EQ(forms::F_Preview, nullptr);
     EXPECT_TRUE(window->findChildren<forms::TF_Preview*>().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The PDF's title, the print job and the file the print dialog suggests are named after the
+// report and its period, in the window's language.
+TEST_P(ReportRunOnFile, ThePdfIsNamedAfterTheReportAndItsPeriodInTheWindowsLanguage) {
+    window->SetLanguageDispatcher(module->siLangDispatcher_Main);
+    setPeriod(QStringLiteral("01/01/2026"), QStringLiteral("30/01/2026"));
+    const QString expected[] = {
+        QStringLiteral("Conferência Analítica das Entradas 01/01/2026 a 30/01/2026"),
+        QStringLiteral("Conferencia Analítica de las Entradas 01/01/2026 a 30/01/2026"),
+        QStringLiteral("Analytical Check of Inbound Notes 01/01/2026 to 30/01/2026")};
+    for (int language = 1; language <= 3; ++language) {
+        SCOPED_TRACE(language);
+        module->siLangDispatcher_Main->setActiveLanguage(language);
+        const QString name = QStringLiteral("title%1.pdf").arg(language);
+        ASSERT_FALSE(printTo(name).isEmpty());
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {folder.filePath(name)});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        const QString title = QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"),
+                                                 QRegularExpression::MultilineOption)
+                                  .match(text)
+                                  .captured(1);
+        EXPECT_EQ(title.toStdString(), expected[language - 1].toStdString());
+        EXPECT_EQ(window->ppReport1.page.documentName.toStdString(),
+                  expected[language - 1].toStdString());
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

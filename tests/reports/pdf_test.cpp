@@ -16,12 +16,22 @@
 namespace reports::test {
 namespace {
 
-QString pdfText(const QString& file) {
+// What a poppler tool prints about the file.
+QString poppler(const QString& tool, const QStringList& arguments) {
     QProcess process;
-    process.start("pdftotext", {"-layout", file, "-"});
+    process.start(tool, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
+        return QStringLiteral("<%1 failed>").arg(tool);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfText(const QString& file) {
+    return poppler("pdftotext", {"-layout", file, "-"});
+}
+
+QByteArray contentsOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class PdfTest : public ::testing::Test {
@@ -140,6 +150,8 @@ TEST_F(PdfTest, PrintGoesToTheReportsDevice) {
 TEST_F(PdfTest, PrinterDialogChoosesThePagesAndCancelPrintsNothing) {
     int dialogs = 0;
     bool accept = false;
+    int from = 2;
+    int to = 2;
     const QString file = dir.filePath("printer.pdf");
     ui::Responders responders;
     responders.printDialog = [&](QPrinter& printer) {
@@ -147,7 +159,7 @@ TEST_F(PdfTest, PrinterDialogChoosesThePagesAndCancelPrintsNothing) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         printer.setPrintRange(QPrinter::PageRange);
-        printer.setFromTo(2, 2);
+        printer.setFromTo(from, to);
         return accept;
     };
     ui::ScopedResponders scoped(responders);
@@ -162,6 +174,47 @@ TEST_F(PdfTest, PrinterDialogChoosesThePagesAndCancelPrintsNothing) {
     const QString text = pdfText(file);
     EXPECT_TRUE(text.contains(QRegularExpression("FOOT\\s+2")));
     EXPECT_FALSE(text.contains("Conferência Analítica"));
+
+    // A range past the last page prints nothing and leaves the file as it was.
+    const QByteArray before = contentsOf(file);
+    from = 7;
+    to = 9;
+    EXPECT_EQ(print(report), 0);
+    EXPECT_EQ(contentsOf(file), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"printer.pdf"});
+}
+
+// Printing to a file from the print dialog writes what the PDF device writes: each font a
+// subset, the document named after the report; the dialog's job (and the file it suggests)
+// take that name with dashes where a file name cannot hold the characters.
+TEST_F(PdfTest, AFileChosenInThePrintDialogIsTheLeanPdf) {
+    report.page.documentName = "Conferência 01/01/2026 a 31/01/2026";
+    const QString lean = dir.filePath("device.pdf");
+    ASSERT_EQ(printToPdf(report, lean), 3);
+
+    const QString file = dir.filePath("dialog.pdf");
+    QString docName;
+    ui::Responders responders;
+    responders.printDialog = [&](QPrinter& printer) {
+        docName = printer.docName();
+        printer.setOutputFileName(file);
+        return true;
+    };
+    ui::ScopedResponders scoped(responders);
+    EXPECT_EQ(printToPrinter(report), 3);
+
+    EXPECT_EQ(docName.toStdString(), "Conferência 01-01-2026 a 31-01-2026");
+    const QByteArray written = contentsOf(file);
+    EXPECT_TRUE(written == contentsOf(lean)) << written.size() << " bytes";
+    EXPECT_TRUE(
+        poppler("pdfinfo", {file})
+            .contains(QRegularExpression("Title:\\s+Conferência 01/01/2026 a 31/01/2026\n")));
+    // pdffonts: name type encoding emb sub uni ...; every font embedded as a subset.
+    const QStringList fonts = poppler("pdffonts", {file}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& font : fonts)
+        EXPECT_TRUE(font.contains(QRegularExpression("^[A-Z]{6}\\+\\S+.*\\byes\\s+yes\\b")))
+            << font.toStdString();
 }
 
 TEST_F(PdfTest, PrinterSettingSendsOutputToAFileWithoutDialog) {

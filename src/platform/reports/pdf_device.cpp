@@ -20,7 +20,7 @@ namespace {
 
 } // namespace
 
-int printToPdf(Report& report, const QString& fileName) {
+int printToPdf(Report& report, const QString& fileName, PageRange range) {
     if (fileName.trimmed().isEmpty())
         throw core::Error(QStringLiteral("Não foi informado o arquivo do PDF do relatório \"%1\".")
                               .arg(report.page.documentName));
@@ -32,12 +32,19 @@ int printToPdf(Report& report, const QString& fileName) {
         cannotWrite(fileName, errno);
 
     int pages = 0;
+    bool outOfRange = false;
     bool written = false;
     int writeError = 0;
     try {
         PdfRenderer renderer(file, report.page.documentName);
         Filler filler(report);
         while (auto page = filler.nextPage()) {
+            if (page->number < range.from || page->number > range.to) {
+                outOfRange = true;
+                if (page->number > range.to)
+                    break;
+                continue;
+            }
             renderer.addPage(*page);
             ++pages;
         }
@@ -46,6 +53,11 @@ int printToPdf(Report& report, const QString& fileName) {
     } catch (...) {
         file.cancelWriting();
         throw;
+    }
+    // A range that holds none of the pages writes nothing, as the printer prints nothing.
+    if (pages == 0 && outOfRange) {
+        file.cancelWriting();
+        return 0;
     }
     // QSaveFile's commit misses a failure of the last buffered write (a full disk), so the
     // buffer is flushed and checked first.

@@ -32,6 +32,18 @@ void choosePaperSource(QPrinter& printer, const QString& bin) {
             printer.setPaperSource(source);
 }
 
+// The document's name as a file name: the print dialog offers "NAME.pdf" in the current folder
+// for printing to a file, cutting the name at its last dot.
+QString fileNameOf(const QString& documentName) {
+    QString name = documentName;
+    for (QChar& c : name) {
+        if (c == u'/' || c == u'\\' || c == u'.' || c == u':' ||
+            c.category() == QChar::Other_Control)
+            c = u'-';
+    }
+    return name;
+}
+
 } // namespace
 
 int printToPrinter(Report& report) {
@@ -45,7 +57,7 @@ int printToPrinter(Report& report) {
         printer.setPrinterName(report.page.printerName);
     }
     choosePaperSource(printer, report.page.binName);
-    printer.setDocName(report.page.documentName);
+    printer.setDocName(fileNameOf(report.page.documentName));
     printer.setDuplex(report.page.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutOf(report.page));
@@ -55,6 +67,10 @@ int printToPrinter(Report& report) {
     const bool ranged = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     const int from = ranged ? printer.fromPage() : 1;
     const int to = ranged && printer.toPage() > 0 ? printer.toPage() : INT_MAX;
+    // A file chosen in the dialog gets the PDF device's file, fonts embedded as subsets,
+    // instead of Qt's PDF engine, which embeds them whole.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return printToPdf(report, printer.outputFileName(), {from, to});
 
     QPainter painter;
     Filler filler(report);

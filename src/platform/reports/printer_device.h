@@ -13,8 +13,10 @@ inline constexpr const char* printerPdfSetting = "VAREK_PRINTER_PDF";
 
 /// Produces the report on the printer named by its page set-up ("Default": the system's
 /// default printer), after the print dialog when the report asks for one. Only the page range
-/// chosen in the dialog is printed. Returns the number of pages printed; 0 when the dialog
-/// was cancelled.
+/// chosen in the dialog is printed; output to a file chosen there is written by the PDF file
+/// device. The print job, and the file the dialog suggests, are named after the report's
+/// document name, with the characters a file name cannot hold as dashes. Returns the number
+/// of pages printed; 0 when the dialog was cancelled.
 int printToPrinter(Report& report);
 
 /// Prints the report to its device: "Printer" or "PDFFile" (to its text file name). The
