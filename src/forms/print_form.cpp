@@ -185,7 +185,12 @@ void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {
     if (qobject_cast<QPlainTextEdit*>(active) || qobject_cast<QTextEdit*>(active))
         return;
     key = QChar(0);
+    // Enter goes from field to field: a speed button a descendant lets Tab reach is passed by.
+    const auto buttons = findChildren<TSpeedButton*>().size();
     focusNextChild();
+    for (qsizetype passed = 0; passed < buttons && qobject_cast<TSpeedButton*>(focusWidget());
+         ++passed)
+        focusNextChild();
 }
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {

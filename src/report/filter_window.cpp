@@ -93,6 +93,8 @@ forms::TSpeedButton* lookupButton(const QString& name, QStyle::StandardPixmap pi
                                   QWidget* parent) {
     // The key that opens the lookup from its box is named where the mouse finds the button.
     auto* button = new forms::TSpeedButton(name, {}, QStringLiteral("Pesquisar (F3)"), parent);
+    // Tab reaches it after its box (Space clicks it); the mouse leaves the focus where it is.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIcon(parent->style()->standardIcon(picture));
     return button;
@@ -212,8 +214,11 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
     const int groupRight = gbOpcaoImpressao->x() + gbOpcaoImpressao->width();
     setFixedSize(std::max(width(), groupRight + 41), height());
 
-    QWidget* order[] = {DBLookupComboBox1, NumEdit2,    NumEdit3,  NumEdit5,      MemoCfop,
-                        cxDateEdit1,       cxDateEdit2, CheckBox1, cxEdtDataBase, cbIncluirLivros};
+    // The filters in their order, each lookup button right after its box; Enter skips the
+    // buttons (the base's rule), so it still goes from box to box.
+    QWidget* order[] = {DBLookupComboBox1, NumEdit2,  sbFornecedor,  NumEdit3,       sbCategoria,
+                        NumEdit5,          sbNota,    MemoCfop,      B_Cfop,         cxDateEdit1,
+                        cxDateEdit2,       CheckBox1, cxEdtDataBase, cbIncluirLivros};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -149,18 +149,39 @@ TEST_P(FilterWindowOn, OpensWithTheDefaultsInTheirPlaces) {
     EXPECT_GE(w.gbOpcaoImpressao->width(), w.cbIncluirLivros->geometry().right() + 1);
 }
 
+// Tab visits the filters in their order, each lookup button right after its box; Enter goes
+// from box to box, passing the buttons by; Space on a button opens its lookup.
 TEST_F(FilterWindowTest, TabVisitsTheFiltersInTheirOrder) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     window->CheckBox1->click();
-    ASSERT_NO_FATAL_FAILURE(focus(window->DBLookupComboBox1));
-    QStringList visited{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 9; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
-    }
-    EXPECT_EQ(visited, (QStringList{"DBLookupComboBox1", "NumEdit2", "NumEdit3", "NumEdit5",
-                                    "MemoCfop", "cxDateEdit1", "cxDateEdit2", "CheckBox1",
-                                    "cxEdtDataBase", "cbIncluirLivros"}));
+    const auto visit = [&](Qt::Key key, int presses) {
+        ([&] { ASSERT_NO_FATAL_FAILURE(focus(window->DBLookupComboBox1)); })();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        return visited;
+    };
+    EXPECT_EQ(visit(Qt::Key_Tab, 13),
+              (QStringList{"DBLookupComboBox1", "NumEdit2", "sbFornecedor", "NumEdit3",
+                           "sbCategoria", "NumEdit5", "sbNota", "MemoCfop", "B_Cfop", "cxDateEdit1",
+                           "cxDateEdit2", "CheckBox1", "cxEdtDataBase", "cbIncluirLivros"}));
+    // Enter ends at the memo, where it starts a new line.
+    EXPECT_EQ(visit(Qt::Key_Return, 4),
+              (QStringList{"DBLookupComboBox1", "NumEdit2", "NumEdit3", "NumEdit5", "MemoCfop"}));
+
+    bool opened = false;
+    whenModal([&](QDialog& dialog) {
+        opened = true;
+        dialog.reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit3));
+    QTest::keyClick(window->NumEdit3, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->sbCategoria);
+    QTest::keyClick(window->sbCategoria, Qt::Key_Space);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(window->focusWidget(), window->NumEdit3);
 }
 
 // A caption's text stands on the line of its box's text, as drawn.
@@ -239,7 +260,8 @@ TEST_P(FilterWindowOn, SupplierFieldResolvesSuppliersAndCustomers) {
     for (const Case& c : {Case{"20", "FORNECEDOR VINTE"}, Case{"30", "CLIENTE TRINTA"}}) {
         typeAndLeave(window->NumEdit2, QString::fromLatin1(c.typed));
         EXPECT_EQ(window->Label9->text(), QString::fromLatin1(c.label)) << c.typed;
-        EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3) << c.typed;
+        // No message held the focus back: Tab went on to the box's lookup button.
+        EXPECT_EQ(QApplication::focusWidget(), window->sbFornecedor) << c.typed;
         window->NumEdit2->clear();
     }
     EXPECT_TRUE(messages.empty());
@@ -288,7 +310,7 @@ TEST_P(FilterWindowOn, PermissionAbortStopsTheReportRun) {
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Usuário sem permissão")));
     // The run never reached the staging.
     EXPECT_EQ(staged(1), QStringList{QStringLiteral("9999")});
-    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3);
+    EXPECT_EQ(window->focusWidget(), window->NumEdit3);
 }
 
 TEST_P(FilterWindowOn, UnknownCategoryWarnsAndKeepsTheFocus) {
@@ -298,7 +320,7 @@ TEST_P(FilterWindowOn, UnknownCategoryWarnsAndKeepsTheFocus) {
     EXPECT_EQ(messages[0].text,
               QStringLiteral("Atenção! Categoria Incorreta ou não Cadastrada, verifique!"));
     EXPECT_EQ(messages[0].icon, Icon::Warning);
-    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3);
+    EXPECT_EQ(window->focusWidget(), window->NumEdit3);
     EXPECT_EQ(window->Label10->text(), QStringLiteral("< Todas >"));
 }
 
