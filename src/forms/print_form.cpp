@@ -25,9 +25,12 @@ constexpr char16_t kEnter = 13;
 
 } // namespace
 
+// A fixed single border with the system menu only. Without the customize hint an X11 window
+// manager takes the default decorations, a maximise button that does nothing among them.
 TF_Print_Form5::TF_Print_Form5(QWidget* parent, lang::Dispatcher* languages)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("F_Print_Form5"));
     BuildLayout();
     AddTranslations();
@@ -182,7 +185,12 @@ void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {
     if (qobject_cast<QPlainTextEdit*>(active) || qobject_cast<QTextEdit*>(active))
         return;
     key = QChar(0);
+    // Enter goes from field to field: a speed button a descendant lets Tab reach is passed by.
+    const auto buttons = findChildren<TSpeedButton*>().size();
     focusNextChild();
+    for (qsizetype passed = 0; passed < buttons && qobject_cast<TSpeedButton*>(focusWidget());
+         ++passed)
+        focusNextChild();
 }
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {

@@ -36,9 +36,9 @@ void TF_Print_Form5::AddTranslations() {
     t->addProperty(B_Cancelar, "toolTip",
                    texts("Interromper a consulta (Esc)", "Interrumpir la consulta (Esc)",
                          "Stop the query (Esc)"));
-    // Not translated: the same in every language.
-    B_Exportar->setText(QStringLiteral("E&xportar"));
-    B_Exportar->setToolTip(QStringLiteral("Exportar"));
+    // English takes Alt+T: its "E&xit" holds Alt+X, and a key two buttons share clicks neither.
+    t->addProperty(B_Exportar, "text", texts("E&xportar", "E&xportar", "Expor&t"));
+    t->addProperty(B_Exportar, "toolTip", texts("Exportar", "Exportar", "Export"));
 
     // The standard message-dialog buttons; the first column keeps the dialogs' own captions.
     t->addString(QStringLiteral("OK"), texts("OK", "Aceptar", "OK"));

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -161,6 +162,10 @@ void LookupDialog::fitColumnsToContents() {
     if (rows->rowCount() < db::QueryModel::kFetchBlock && rows->canFetchMore({}))
         rows->fetchMore({});
     QHeaderView* titles = DBGrid1->horizontalHeader();
+    // The last column takes whatever width the others leave, also when the dialog is resized;
+    // it is measured unstretched.
+    titles->setStretchLastSection(false);
+    const auto stretch = qScopeGuard([titles] { titles->setStretchLastSection(true); });
     std::vector<int> columns;
     int total = 0;
     for (int column = 0; column < titles->count(); ++column) {

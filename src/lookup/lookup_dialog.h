@@ -50,7 +50,8 @@ protected:
     void openQuery();
     /// Fits every visible column to its title and the rows read so far. When they need more
     /// than the grid's visible width, the widest give way to a common width (never below what
-    /// their title needs), so the columns stay within the dialog.
+    /// their title needs), so the columns stay within the dialog. The last column then fills
+    /// the grid's width.
     void fitColumnsToContents();
     void selectFirstRow();
     /// The value of the 1-based field `resultField` in the current row, Null when there is

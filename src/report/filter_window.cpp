@@ -16,8 +16,10 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextDocument>
 #include <algorithm>
 #include <functional>
 
@@ -28,10 +30,19 @@ namespace {
 constexpr int kEditHeight = 21;
 const QColor kNavy(0, 0, 128);
 
-QLabel* caption(const QString& text, int right, int top, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+// A label ending at `right` whose text stands on the line of the text in `box`: centred on the
+// box's height (an edit box rounds half a pixel down, a combo box up), or on a memo's first
+// line.
+QLabel* caption(const QString& text, int right, const QWidget& box) {
+    auto* label = new QLabel(text, box.parentWidget());
     label->adjustSize();
-    label->move(right - label->width(), top);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    const int lineHeight = box.fontMetrics().height();
+    const int rounding = qobject_cast<const QLineEdit*>(&box) ? 1 : 0;
+    int top = box.y() + (box.height() - lineHeight + rounding) / 2;
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(&box))
+        top = box.y() + memo->frameWidth() + qRound(memo->document()->documentMargin());
+    label->setGeometry(right - label->width(), top, label->width(), lineHeight);
     return label;
 }
 
@@ -82,6 +93,8 @@ forms::TSpeedButton* lookupButton(const QString& name, QStyle::StandardPixmap pi
                                   QWidget* parent) {
     // The key that opens the lookup from its box is named where the mouse finds the button.
     auto* button = new forms::TSpeedButton(name, {}, QStringLiteral("Pesquisar (F3)"), parent);
+    // Tab reaches it after its box (Space clicks it); the mouse leaves the focus where it is.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIcon(parent->style()->standardIcon(picture));
     return button;
@@ -123,11 +136,11 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
     DBLookupComboBox1 = new QComboBox(area);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     place(DBLookupComboBox1, 111, 66, 340, kEditHeight);
-    caption(QStringLiteral("Empresa"), labelsRight, 69 - top, area);
+    caption(QStringLiteral("Empresa"), labelsRight, *DBLookupComboBox1);
 
     NumEdit2 = codeField(QStringLiteral("NumEdit2"), area);
     place(NumEdit2, 111, 89, 76, kEditHeight);
-    caption(QStringLiteral("Fornecedor"), labelsRight, 92 - top, area);
+    caption(QStringLiteral("Fornecedor"), labelsRight, *NumEdit2);
     sbFornecedor =
         lookupButton(QStringLiteral("sbFornecedor"), QStyle::SP_FileDialogContentsView, area);
     place(sbFornecedor, 190, 89, 23, 22);
@@ -136,7 +149,7 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
 
     NumEdit3 = codeField(QStringLiteral("NumEdit3"), area);
     place(NumEdit3, 111, 112, 76, kEditHeight);
-    caption(QStringLiteral("Categoria"), labelsRight, 115 - top, area);
+    caption(QStringLiteral("Categoria"), labelsRight, *NumEdit3);
     sbCategoria =
         lookupButton(QStringLiteral("sbCategoria"), QStyle::SP_FileDialogContentsView, area);
     place(sbCategoria, 190, 111, 23, 22);
@@ -145,7 +158,7 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
 
     NumEdit5 = codeField(QStringLiteral("NumEdit5"), area);
     place(NumEdit5, 111, 135, 76, kEditHeight);
-    caption(QStringLiteral("Nota Fiscal"), labelsRight, 138 - top, area);
+    caption(QStringLiteral("Nota Fiscal"), labelsRight, *NumEdit5);
     sbNota = lookupButton(QStringLiteral("sbNota"), QStyle::SP_FileDialogContentsView, area);
     place(sbNota, 190, 135, 23, 22);
     Label12 = resolvedName(QStringLiteral("Label12"), QStringLiteral("< Todas >"), area);
@@ -157,19 +170,17 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
     MemoCfop->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoCfop->setTabChangesFocus(true);
     place(MemoCfop, 111, 157, 76, 59);
-    auto* cfopLabel = caption(QStringLiteral("CFOP"), labelsRight, 160 - top, area);
-    cfopLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    caption(QStringLiteral("CFOP"), labelsRight, *MemoCfop);
     B_Cfop = lookupButton(QStringLiteral("B_Cfop"), QStyle::SP_FileDialogListView, area);
     place(B_Cfop, 190, 158, 23, 21);
 
     cxDateEdit1 = new forms::TDateEdit(QStringLiteral("cxDateEdit1"), area);
     place(cxDateEdit1, 111, 217, 96, kEditHeight);
-    caption(QStringLiteral("Período"), labelsRight, 220 - top, area);
-    auto* between = new QLabel(QStringLiteral(" a "), area);
-    between->adjustSize();
-    between->move(207 + (228 - 207 - between->width()) / 2, 220 - top);
+    caption(QStringLiteral("Período"), labelsRight, *cxDateEdit1);
     cxDateEdit2 = new forms::TDateEdit(QStringLiteral("cxDateEdit2"), area);
     place(cxDateEdit2, 228, 217, 96, kEditHeight);
+    QLabel* between = caption(QStringLiteral(" a "), 0, *cxDateEdit2);
+    between->move(207 + (228 - 207 - between->width()) / 2, between->y());
 
     CheckBox1 = new QCheckBox(QStringLiteral("Filtrar Data Criação"), area);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -203,8 +214,11 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
     const int groupRight = gbOpcaoImpressao->x() + gbOpcaoImpressao->width();
     setFixedSize(std::max(width(), groupRight + 41), height());
 
-    QWidget* order[] = {DBLookupComboBox1, NumEdit2,    NumEdit3,  NumEdit5,      MemoCfop,
-                        cxDateEdit1,       cxDateEdit2, CheckBox1, cxEdtDataBase, cbIncluirLivros};
+    // The filters in their order, each lookup button right after its box; Enter skips the
+    // buttons (the base's rule), so it still goes from box to box.
+    QWidget* order[] = {DBLookupComboBox1, NumEdit2,  sbFornecedor,  NumEdit3,       sbCategoria,
+                        NumEdit5,          sbNota,    MemoCfop,      B_Cfop,         cxDateEdit1,
+                        cxDateEdit2,       CheckBox1, cxEdtDataBase, cbIncluirLivros};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

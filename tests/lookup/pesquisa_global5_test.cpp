@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -106,6 +107,43 @@ TEST_F(PesquisaGlobal5Test, DoubleClickOnTheGridConfirms) {
         QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, third.center());
     });
     EXPECT_EQ(openSearch().toInt(), DAvila);
+}
+
+// The columns fill the grid's width at any size of the dialog, the last one taking what the
+// others leave; narrower than the columns need, the grid scrolls, its scroll bar whole inside
+// the dialog.
+TEST_F(PesquisaGlobal5Test, TheColumnsFillTheGridAndItsScrollBarStaysInside) {
+    whenModal([&](QDialog& d) {
+        const QHeaderView& titles = *grid().horizontalHeader();
+        const int last = titles.count() - 1;
+        int widestText = 0;
+        for (const QString& text : column(last))
+            widestText = std::max(widestText, grid().fontMetrics().horizontalAdvance(text));
+        for (const QSize size : {QSize(540, 438), QSize(800, 560), QSize(250, 300)}) {
+            SCOPED_TRACE(size.width());
+            d.resize(size);
+            QApplication::processEvents();
+            const int viewport = grid().viewport()->width();
+            const QScrollBar& bar = *grid().horizontalScrollBar();
+            if (size.width() > 300) {
+                EXPECT_EQ(titles.length(), viewport);
+                EXPECT_FALSE(bar.isVisible());
+            } else {
+                // The last column keeps the width its texts need.
+                EXPECT_GT(titles.length(), viewport);
+                EXPECT_GT(titles.sectionSize(last), widestText);
+                ASSERT_TRUE(bar.isVisible());
+                const QRect inDialog(bar.mapTo(&d, QPoint(0, 0)), bar.size());
+                EXPECT_TRUE(d.rect().contains(inDialog)) << inDialog.bottom();
+            }
+        }
+        pressKey(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(dialog
+                    .Open(QStringLiteral("SELECT CODIGO, NOME, CIDADE, NOME || ' - ' || CIDADE "
+                                         "ENDERECO FROM VAREK_MAT.FORNECEDOR"),
+                          1, 2, 3, pgWordSearch, QStringLiteral("CODIGO"))
+                    .isNull());
 }
 
 TEST_F(PesquisaGlobal5Test, OneHitClosesAtOnceAndReturnsItsValue) {

@@ -5,14 +5,17 @@
 #include "forms/numedit.h"
 #include "forms/relatorio_exportar.h"
 #include "platform/db/query.h"
+#include "platform/lang/dispatcher.h"
 #include "window_fixture.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -132,6 +135,37 @@ TEST_P(ExportWindowTest, ExportarSavesTheReportRowsAsAWorkbookThatFits) {
         }
         const double width = widths[QString::number(c)].toDouble();
         EXPECT_GE(width, static_cast<double>(widest)) << names[c].toStdString();
+    }
+}
+
+// Alt+X in Portuguese and Spanish, Alt+T in English (where "E&xit" holds Alt+X): the key of
+// "Exportar" opens the export dialog, and no two visible buttons share a key.
+TEST_P(ExportWindowTest, ItsAcceleratorOpensTheExportDialogInEveryLanguage) {
+    window->SetLanguageDispatcher(module->siLangDispatcher_Main);
+    const std::pair<int, Qt::Key> languages[] = {{1, Qt::Key_X}, {2, Qt::Key_X}, {3, Qt::Key_T}};
+    for (const auto& [language, key] : languages) {
+        SCOPED_TRACE(language);
+        module->siLangDispatcher_Main->setActiveLanguage(language);
+        QStringList keys;
+        for (const QAbstractButton* button : window->findChildren<forms::TSpeedButton*>())
+            if (button->isVisible() && !button->shortcut().isEmpty())
+                keys << button->shortcut().toString();
+        EXPECT_EQ(keys.size(), QSet<QString>(keys.begin(), keys.end()).size())
+            << keys.join(u' ').toStdString();
+        EXPECT_EQ(window->B_Exportar->shortcut(), QKeySequence(Qt::ALT | key));
+
+        bool dialogShown = false;
+        whenModal([&](QDialog& dialog) {
+            dialogShown = qobject_cast<forms::TF_RelatorioExportar*>(&dialog) != nullptr;
+            dialog.reject();
+        });
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit2));
+        QTest::keyClick(window->NumEdit2, key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialogShown; }, 20000));
+        EXPECT_TRUE(window->isVisible());
+        testsupport::cancelPendingSteps();
     }
 }
 

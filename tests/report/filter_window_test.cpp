@@ -45,6 +45,32 @@ void search(QDialog& dialog, const QString& text) {
     QTest::keyClick(word, Qt::Key_Return);
 }
 
+// The lowest row of ink of the glyph at `index` of `text`, drawn in `region` of `image` from
+// the region's first column of ink on; -1 when the region holds none.
+int baselineOf(const QImage& image, const QRect& region, const QFontMetrics& metrics,
+               const QString& text, int index) {
+    const auto dark = [&](int x, int y) {
+        return qGray(image.pixel(x, y)) < 140;
+    };
+    int first = -1;
+    for (int x = region.left(); x <= region.right() && first < 0; ++x)
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            if (dark(x, y)) {
+                first = x;
+                break;
+            }
+    if (first < 0)
+        return -1;
+    const int from = first + metrics.horizontalAdvance(text.left(index));
+    const int to = first + metrics.horizontalAdvance(text.left(index + 1)) - 1;
+    int lowest = -1;
+    for (int x = from; x <= std::min(to, region.right()); ++x)
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            if (dark(x, y))
+                lowest = std::max(lowest, y);
+    return lowest;
+}
+
 QString dateText(QDate date) {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -123,18 +149,98 @@ TEST_P(FilterWindowOn, OpensWithTheDefaultsInTheirPlaces) {
     EXPECT_GE(w.gbOpcaoImpressao->width(), w.cbIncluirLivros->geometry().right() + 1);
 }
 
+// Tab visits the filters in their order, each lookup button right after its box; Enter goes
+// from box to box, passing the buttons by; Space on a button opens its lookup.
 TEST_F(FilterWindowTest, TabVisitsTheFiltersInTheirOrder) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     window->CheckBox1->click();
-    ASSERT_NO_FATAL_FAILURE(focus(window->DBLookupComboBox1));
-    QStringList visited{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 9; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
+    const auto visit = [&](Qt::Key key, int presses) {
+        ([&] { ASSERT_NO_FATAL_FAILURE(focus(window->DBLookupComboBox1)); })();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        return visited;
+    };
+    EXPECT_EQ(visit(Qt::Key_Tab, 13),
+              (QStringList{"DBLookupComboBox1", "NumEdit2", "sbFornecedor", "NumEdit3",
+                           "sbCategoria", "NumEdit5", "sbNota", "MemoCfop", "B_Cfop", "cxDateEdit1",
+                           "cxDateEdit2", "CheckBox1", "cxEdtDataBase", "cbIncluirLivros"}));
+    // Enter ends at the memo, where it starts a new line.
+    EXPECT_EQ(visit(Qt::Key_Return, 4),
+              (QStringList{"DBLookupComboBox1", "NumEdit2", "NumEdit3", "NumEdit5", "MemoCfop"}));
+
+    bool opened = false;
+    whenModal([&](QDialog& dialog) {
+        opened = true;
+        dialog.reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit3));
+    QTest::keyClick(window->NumEdit3, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->sbCategoria);
+    QTest::keyClick(window->sbCategoria, Qt::Key_Space);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(window->focusWidget(), window->NumEdit3);
+}
+
+// A caption's text stands on the line of its box's text, as drawn.
+TEST_F(FilterWindowTest, CaptionsSitOnTheLineOfTheirBoxesText) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    window->MemoCfop->setPlainText(QStringLiteral("1102"));
+    window->CheckBox1->setFocus();
+    const QImage image = window->grab().toImage();
+    struct Pair {
+        const char* caption;
+        int glyph; // of the caption
+        QWidget* box;
+        int boxGlyph;
+    };
+    const Pair pairs[] = {{"Empresa", 0, window->DBLookupComboBox1, 2},
+                          {"Fornecedor", 0, window->NumEdit2, 0},
+                          {"Categoria", 0, window->NumEdit3, 0},
+                          {"Nota Fiscal", 0, window->NumEdit5, 0},
+                          {"CFOP", 0, window->MemoCfop, 0},
+                          {"Período", 0, window->cxDateEdit1, 0},
+                          {" a ", 1, window->cxDateEdit2, 0}};
+    const auto textOf = [](QWidget* box) {
+        if (auto* combo = qobject_cast<QComboBox*>(box))
+            return combo->currentText();
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
+            return memo->toPlainText();
+        return qobject_cast<QLineEdit*>(box)->text();
+    };
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.caption);
+        const auto found = std::find_if(labels.begin(), labels.end(), [&](QLabel* label) {
+            return label->text() == QString::fromUtf8(pair.caption);
+        });
+        ASSERT_NE(found, labels.end());
+        const QLabel& label = **found;
+        const QRect captionRect(label.mapTo(window.get(), QPoint(0, 0)), label.size());
+        const QRect boxRect = QRect(pair.box->mapTo(window.get(), QPoint(0, 0)), pair.box->size())
+                                  .adjusted(3, 3, -3, -3);
+        const int caption =
+            baselineOf(image, captionRect, label.fontMetrics(), label.text(), pair.glyph);
+        const int box =
+            baselineOf(image, boxRect, pair.box->fontMetrics(), textOf(pair.box), pair.boxGlyph);
+        ASSERT_GE(caption, 0);
+        ASSERT_GE(box, 0);
+        EXPECT_EQ(caption, box);
     }
-    EXPECT_EQ(visited, (QStringList{"DBLookupComboBox1", "NumEdit2", "NumEdit3", "NumEdit5",
-                                    "MemoCfop", "cxDateEdit1", "cxDateEdit2", "CheckBox1",
-                                    "cxEdtDataBase", "cbIncluirLivros"}));
+}
+
+// A fixed single border with the system menu only: the window manager is asked for no
+// maximise or minimise button.
+TEST_F(FilterWindowTest, TheFixedSizeWindowOffersNoMaximiseButton) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
 }
 
 TEST_F(FilterWindowTest, CheckBox1ShowsAndHidesTheCreationDate) {
@@ -154,7 +260,8 @@ TEST_P(FilterWindowOn, SupplierFieldResolvesSuppliersAndCustomers) {
     for (const Case& c : {Case{"20", "FORNECEDOR VINTE"}, Case{"30", "CLIENTE TRINTA"}}) {
         typeAndLeave(window->NumEdit2, QString::fromLatin1(c.typed));
         EXPECT_EQ(window->Label9->text(), QString::fromLatin1(c.label)) << c.typed;
-        EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3) << c.typed;
+        // No message held the focus back: Tab went on to the box's lookup button.
+        EXPECT_EQ(QApplication::focusWidget(), window->sbFornecedor) << c.typed;
         window->NumEdit2->clear();
     }
     EXPECT_TRUE(messages.empty());
@@ -203,7 +310,7 @@ TEST_P(FilterWindowOn, PermissionAbortStopsTheReportRun) {
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Usuário sem permissão")));
     // The run never reached the staging.
     EXPECT_EQ(staged(1), QStringList{QStringLiteral("9999")});
-    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3);
+    EXPECT_EQ(window->focusWidget(), window->NumEdit3);
 }
 
 TEST_P(FilterWindowOn, UnknownCategoryWarnsAndKeepsTheFocus) {
@@ -213,7 +320,7 @@ TEST_P(FilterWindowOn, UnknownCategoryWarnsAndKeepsTheFocus) {
     EXPECT_EQ(messages[0].text,
               QStringLiteral("Atenção! Categoria Incorreta ou não Cadastrada, verifique!"));
     EXPECT_EQ(messages[0].icon, Icon::Warning);
-    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit3);
+    EXPECT_EQ(window->focusWidget(), window->NumEdit3);
     EXPECT_EQ(window->Label10->text(), QStringLiteral("< Todas >"));
 }
 

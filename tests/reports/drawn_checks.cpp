@@ -57,6 +57,49 @@ bool crossesSegment(const QRectF& ink, QPointF a, QPointF b) {
     return right > ink.left() && left < ink.right() && bottom > ink.top() && top < ink.bottom();
 }
 
+// The drawn ink of a run alone on its paper, in millimetres of the page; empty when it draws
+// nothing.
+QRectF drawnInk(const TextRun& run, QSizeF paper) {
+    const double width = textWidth(run.text, run.font);
+    const double height = lineHeight(run.font);
+    // Room for the text to overflow its box on either side, within the paper.
+    const QRectF area =
+        QRectF(run.rect.left() - width - 2, run.rect.top() - 1, run.rect.width() + 2 * width + 4,
+               std::max(run.rect.height(), height) + 2)
+            .intersected(QRectF(QPointF(0, 0), paper));
+    Page alone;
+    alone.size = paper;
+    alone.items.push_back(run);
+    QImage image(qCeil(area.width() * inkPixelsPerMm), qCeil(area.height() * inkPixelsPerMm),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(inkPixelsPerMm, inkPixelsPerMm);
+        painter.translate(-area.topLeft());
+        drawPage(painter, alone);
+    }
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < left)
+        return {};
+    return {area.left() + left / inkPixelsPerMm, area.top() + top / inkPixelsPerMm,
+            (right - left + 1) / inkPixelsPerMm, (bottom - top + 1) / inkPixelsPerMm};
+}
+
 } // namespace
 
 QImage renderPage(const Page& page, double pixelsPerMm) {
@@ -75,36 +118,7 @@ QStringList cutValues(const Page& page) {
         if (!isValue(run->text))
             continue;
         const double width = textWidth(run->text, run->font);
-        const double height = lineHeight(run->font);
-        // Room for the text to overflow its box on either side, within the paper.
-        const QRectF area =
-            QRectF(run->rect.left() - width - 2, run->rect.top() - 1,
-                   run->rect.width() + 2 * width + 4, std::max(run->rect.height(), height) + 2)
-                .intersected(QRectF(QPointF(0, 0), page.size));
-        Page alone;
-        alone.size = page.size;
-        alone.items.push_back(*run);
-        QImage image(qCeil(area.width() * inkPixelsPerMm), qCeil(area.height() * inkPixelsPerMm),
-                     QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            painter.scale(inkPixelsPerMm, inkPixelsPerMm);
-            painter.translate(-area.topLeft());
-            drawPage(painter, alone);
-        }
-        int first = image.width();
-        int last = -1;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if (qGray(line[x]) < 160) {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
-            }
-        }
-        const double ink = last < first ? 0 : (last - first + 1) / inkPixelsPerMm;
+        const double ink = drawnInk(*run, page.size).width();
         if (ink < width - bearingTolerance)
             cut << QStringLiteral("page %1: %2 drawn %3 mm wide of %4 mm")
                        .arg(page.number)
@@ -113,6 +127,38 @@ QStringList cutValues(const Page& page) {
                        .arg(width, 0, 'f', 2);
     }
     return cut;
+}
+
+QStringList crampedValues(const Page& page) {
+    const auto texts = page.texts();
+    std::vector<QRectF> inks;
+    inks.reserve(texts.size());
+    for (const TextRun* run : texts)
+        inks.push_back(drawnInk(*run, page.size));
+    QStringList faults;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (!isValue(texts[i]->text) && !isValue(texts[j]->text))
+                continue;
+            const QRectF& a = inks[i];
+            const QRectF& b = inks[j];
+            if (a.isNull() || b.isNull())
+                continue;
+            const double rows = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+            if (rows <= overlapTolerance)
+                continue;
+            const double gap = std::max(a.left(), b.left()) - std::min(a.right(), b.right());
+            const double space = std::max(textWidth(QStringLiteral(" "), texts[i]->font),
+                                          textWidth(QStringLiteral(" "), texts[j]->font));
+            if (gap < space - 1 / inkPixelsPerMm)
+                faults << QStringLiteral("page %1: %2 and %3 drawn %4 mm apart, a space is %5 mm")
+                              .arg(page.number)
+                              .arg(describe(*texts[i]), describe(*texts[j]))
+                              .arg(gap, 0, 'f', 2)
+                              .arg(space, 0, 'f', 2);
+        }
+    }
+    return faults;
 }
 
 QStringList crossings(const Page& page) {

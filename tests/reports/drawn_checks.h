@@ -17,6 +17,11 @@ QImage renderPage(const Page& page, double pixelsPerMm);
 /// renderer applies shows. One description per cut run.
 QStringList cutValues(const Page& page);
 
+/// Texts on one line whose drawn ink comes closer than a space of the larger of their fonts,
+/// where at least one of them is a value: two values must never read as one. One description
+/// per pair.
+QStringList crampedValues(const Page& page);
+
 /// Everything drawn across or over a text (a rule through it, a box edge, a check box, another
 /// text) and boxes that overlap without one holding the other. One description per fault.
 QStringList crossings(const Page& page);

@@ -3,6 +3,7 @@
 #include "text_metrics.h"
 
 #include <cmath>
+#include <utility>
 
 namespace reports {
 
@@ -21,7 +22,43 @@ struct Extent {
     double right;
     double top;
     double bottom;
+    // The gap a text keeps from its neighbours: a space of its font; 0 for a drawing.
+    double space = 0;
 };
+
+// What stops a value on one side of its box: the drawings and texts beyond its edge, by their
+// distance from the edge (outwards) to their own edge facing it.
+class Side {
+public:
+    Side(double edge, double outward, double bandEdge)
+        : edge_(edge), outward_(outward), drawing_(distanceTo(bandEdge)) {}
+
+    void addDrawing(double facingEdge) { drawing_ = std::min(drawing_, distanceTo(facingEdge)); }
+    void addText(double facingEdge, double gap) { texts_.push_back({distanceTo(facingEdge), gap}); }
+
+    // The room beyond the edge: up to the nearest drawing less the clearance, up to a text
+    // before that drawing less its gap (negative when the text is nearer than its gap). A text
+    // behind the drawing is kept apart by the drawing.
+    double room() const {
+        double room = std::max(0.0, drawing_ - clearance);
+        for (const auto& [distance, gap] : texts_)
+            if (distance < drawing_ - epsilon)
+                room = std::min(room, distance - gap);
+        return room;
+    }
+
+private:
+    double distanceTo(double position) const { return outward_ * (position - edge_); }
+
+    double edge_;
+    double outward_;
+    double drawing_;
+    std::vector<std::pair<double, double>> texts_;
+};
+
+double spaceWidth(const Font& font) {
+    return textWidth(QStringLiteral(" "), font);
+}
 
 Extent textExtent(const TextRun& run) {
     const double width = textWidth(run.text, run.font);
@@ -41,7 +78,8 @@ Extent textExtent(const TextRun& run) {
             break;
         }
     }
-    return {left, right, run.rect.top(), run.rect.top() + lineHeight(run.font)};
+    return {left, right, run.rect.top(), run.rect.top() + lineHeight(run.font),
+            spaceWidth(run.font)};
 }
 
 Extent rectExtent(const QRectF& r) {
@@ -88,15 +126,18 @@ double shrunkSize(const QString& text, Font font, double room) {
 void fit(std::vector<DisplayItem>& items, std::size_t index, double width) {
     auto& run = std::get<TextRun>(items[index]);
     const double need = textWidth(run.text, run.font);
+    const double space = spaceWidth(run.font);
     QRectF& box = run.rect;
-    if (need <= box.width())
+    // A text a space inside its box on both sides keeps clear of anything outside it.
+    if (need + 2 * space <= box.width())
         return;
 
-    // The free room on each side of the box, on the run's line.
+    // The free room on each side of the box, on the run's line. Two texts keep a space of the
+    // larger font between them, so that two values never read as one.
     const double top = box.top();
     const double bottom = top + lineHeight(run.font);
-    double leftLimit = 0;
-    double rightLimit = width;
+    Side left(box.left(), -1, 0);
+    Side right(box.right(), 1, width);
     std::vector<Extent> extents;
     for (std::size_t other = 0; other < items.size(); ++other) {
         if (other == index)
@@ -106,14 +147,19 @@ void fit(std::vector<DisplayItem>& items, std::size_t index, double width) {
         for (const Extent& e : extents) {
             if (e.bottom <= top + epsilon || e.top >= bottom - epsilon)
                 continue;
-            if (e.right <= box.left() + epsilon)
-                leftLimit = std::max(leftLimit, e.right);
-            else if (e.left >= box.right() - epsilon)
-                rightLimit = std::min(rightLimit, e.left);
+            const bool onLeft = e.right <= box.left() + epsilon;
+            if (!onLeft && e.left < box.right() - epsilon)
+                continue;
+            Side& side = onLeft ? left : right;
+            const double facing = onLeft ? e.right : e.left;
+            if (e.space > 0)
+                side.addText(facing, std::max(space, e.space));
+            else
+                side.addDrawing(facing);
         }
     }
-    const double leftRoom = std::max(0.0, box.left() - leftLimit - clearance);
-    const double rightRoom = std::max(0.0, rightLimit - clearance - box.right());
+    const double leftRoom = left.room();
+    const double rightRoom = right.room();
 
     double room = box.width();
     switch (run.align) {
@@ -127,18 +173,21 @@ void fit(std::vector<DisplayItem>& items, std::size_t index, double width) {
         room += 2 * std::min(leftRoom, rightRoom);
         break;
     }
-    const double grown = std::min(need, room);
+    room = std::max(0.0, room);
+    if (need <= box.width() && need <= room)
+        return;
+    const double fitted = std::min(need, room);
     switch (run.align) {
     case Align::Right:
-        box.setLeft(box.right() - grown);
+        box.setLeft(box.right() - fitted);
         break;
     case Align::Left:
-        box.setWidth(grown);
+        box.setWidth(fitted);
         break;
     case Align::Center: {
         const double centre = box.center().x();
-        box.setLeft(centre - grown / 2);
-        box.setWidth(grown);
+        box.setLeft(centre - fitted / 2);
+        box.setWidth(fitted);
         break;
     }
     }

@@ -12,7 +12,8 @@ constexpr int kNotes = 180;
 // Notes 2000.. of 28/01/2026, CFOP 1102: ICMS at 12 (and a second line at 7 on every third
 // note, so some footers carry two rate lines), COFINS and INSS. Note 2000 is worth
 // 12.345.678,90, which makes its amount and the ICMS base total pass ten million; COFINS
-// adds to 1.025.116,81 and INSS to 134.686,99 (the fixture's own INSS is 2,00).
+// adds to 1.025.116,81, CSLL to 11.894,33 and INSS beside it to 134.686,99 (the fixture's own
+// INSS is 2,00 and CSLL 1,25).
 void addLargePeriod(ReportDatabase& base) {
     QStringList notes;
     QStringList lines;
@@ -34,6 +35,8 @@ void addLargePeriod(ReportDatabase& base) {
         lines << QStringLiteral("(%1, %2, 1102, 4, 1, 0, 0, %3)").arg(++line).arg(key).arg(cofins);
         const QString inss = n < 179 ? QStringLiteral("748.25") : QStringLiteral("748.24");
         lines << QStringLiteral("(%1, %2, 1102, 6, 1, 0, 0, %3)").arg(++line).arg(key).arg(inss);
+        const QString csll = n < 179 ? QStringLiteral("66.08") : QStringLiteral("64.76");
+        lines << QStringLiteral("(%1, %2, 1102, 13, 1, 0, 0, %3)").arg(++line).arg(key).arg(csll);
     }
     base.addNotes(notes, lines);
 }
@@ -56,6 +59,7 @@ TEST_P(DrawnReport, FixtureMakesADozenPagesAndTenMillionAmounts) {
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBText10")).count(QStringLiteral("12.345.678,90")), 1);
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc12")), QStringList{"1.025.116,81"});
     EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc13")), QStringList{"134.686,99"});
+    EXPECT_EQ(texts(pages, QStringLiteral("ppDBCalc14")), QStringList{"11.894,33"});
     EXPECT_TRUE(
         texts(pages, QStringLiteral("ppDBCalc1")).value(0).startsWith(QStringLiteral("12.")));
 }
@@ -74,6 +78,16 @@ TEST_P(DrawnReport, NothingDrawnCrossesAText) {
     for (const reports::Page& page : pages) {
         const QStringList faults = reports::test::crossings(page);
         EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// "11.894,33134.686,99" read as one number: neighbouring totals keep a space between them,
+// grown or shrunk.
+TEST_P(DrawnReport, NeighbouringValuesKeepASpaceApart) {
+    ASSERT_GE(pages.size(), 12u);
+    for (const reports::Page& page : pages) {
+        const QStringList cramped = reports::test::crampedValues(page);
+        EXPECT_TRUE(cramped.isEmpty()) << cramped.mid(0, 10).join(QLatin1Char('\n')).toStdString();
     }
 }
 
