@@ -21,9 +21,11 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 $$;
 
 -- The password check of SET ROLE: the role's bcrypt hash is readable by its owner only. Returns
--- the server role to switch to. Every login may call it: it is how a login gets the role.
+-- the server role to switch to, and records in the session that it proved the password, which
+-- opens the ERP tables' views to it (erpdb_role_gate, server_storage.sql). Every login may call
+-- it: it is how a login gets the role.
 CREATE FUNCTION public.erpdb_check_role(role_name text, password text) RETURNS text
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   wanted text := upper(btrim(role_name));
   stored text;
@@ -40,6 +42,7 @@ BEGIN
   IF password IS NULL OR @CRYPTO@.crypt(password, stored) <> stored THEN
     RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', wanted;
   END IF;
+  CREATE TEMP TABLE IF NOT EXISTS erpdb_role_proof ();
   RETURN server;
 END $$;
 

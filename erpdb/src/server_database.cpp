@@ -196,6 +196,7 @@ ServerCreation createServerDatabase(const QString& conninfo, const CreateOptions
                                   "CREATE AGGREGATE erpdb.total(numeric) (SFUNC = numeric_add, "
                                   "STYPE = numeric, INITCOND = '0')"));
     pg::execute(c, server::schemaSql());
+    pg::execute(c, server::storageSql());
     QString objects = QString::fromUtf8(embedded::serverObjectsSql);
     objects.replace(QStringLiteral("@ROLE@"), pg::identifier(role))
         .replace(QStringLiteral("@CRYPTO@"), cryptoSchema(c));
