@@ -179,3 +179,23 @@ GRANT EXECUTE ON FUNCTION public.varek__pkg_varek__get_empresa(),
 GRANT USAGE ON SCHEMA "VAREK", "VAREK_MAT", "VAREK_FIS", "VAREK_FIN", "VAREK_PEC" TO @ROLE@;
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA
   "VAREK", "VAREK_MAT", "VAREK_FIS", "VAREK_FIN", "VAREK_PEC" TO @ROLE@;
+
+-- The role changes data, never the schema, as on the file: a definition made under the role is
+-- refused before the server looks its names up (the tables stand behind views and their indexes
+-- in the storage schemas, so the server's own reason would name those instead). Only a superuser
+-- may make an event trigger; under another administrator the server refuses definitions for
+-- want of ownership, in its own words.
+CREATE FUNCTION public.erpdb_refuse_definition() RETURNS event_trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF current_user = (SELECT server_role FROM public.erpdb_session_settings()) THEN
+    RAISE EXCEPTION 'ORA-01031: insufficient privileges' USING ERRCODE = '42501';
+  END IF;
+END $$;
+DO $$
+BEGIN
+  IF (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user) THEN
+    CREATE EVENT TRIGGER erpdb_role_defines_nothing ON ddl_command_start
+      EXECUTE FUNCTION public.erpdb_refuse_definition();
+  END IF;
+END $$;

@@ -196,15 +196,18 @@ TEST_F(RoleGate, TheRoleTakenWithoutItsPasswordReadsAndWritesNoErpRelation) {
 }
 
 TEST_F(RoleGate, AFunctionOfTheAttackerSeesNoRowBeforeTheRefusal) {
-    auto attacker = roleWithoutPassword();
-    // A sequence keeps its value when the statement fails: it counts the rows the function saw.
+    // Made by the login before it takes the role, which defines nothing. A sequence keeps its
+    // value when the statement fails: it counts the rows the function saw.
+    auto attacker = login();
     ASSERT_TRUE(attacker
                     ->run(QStringLiteral(
-                        "CREATE TEMP SEQUENCE seen; "
+                        "CREATE TEMP SEQUENCE seen; GRANT ALL ON SEQUENCE pg_temp.seen TO PUBLIC; "
                         "CREATE FUNCTION pg_temp.leak(numeric) RETURNS boolean LANGUAGE plpgsql "
                         "COST 0.0001 AS $$ BEGIN PERFORM nextval('pg_temp.seen'); "
                         "RETURN true; END $$"))
                     .ok);
+    ASSERT_TRUE(
+        attacker->run(QStringLiteral("SET ROLE \"%1\"").arg(erpdb::serverRoleName(database_))).ok);
     for (const QString& statement : {
              QStringLiteral("SELECT * FROM \"VAREK_MAT\".\"NOTA_ENTRADA\" n WHERE "
                             "pg_temp.leak(n.\"VALOR_TOTAL\")"),
@@ -226,6 +229,17 @@ TEST_F(RoleGate, AFunctionOfTheAttackerSeesNoRowBeforeTheRefusal) {
                   QStringLiteral("f"))
             << "the function saw a row";
     }
+    // The same function does see the rows of a session that proved the password.
+    ASSERT_TRUE(attacker
+                    ->run(QStringLiteral("SELECT public.ora_set_role('VAREK_USER', '%1')")
+                              .arg(erp_->rolePassword()))
+                    .ok);
+    ASSERT_TRUE(attacker
+                    ->run(QStringLiteral("SELECT * FROM \"VAREK_MAT\".\"NOTA_ENTRADA\" n WHERE "
+                                         "pg_temp.leak(n.\"VALOR_TOTAL\")"))
+                    .ok);
+    EXPECT_EQ(attacker->run(QStringLiteral("SELECT last_value FROM pg_temp.seen")).value,
+              QStringLiteral("40"));
 }
 
 TEST_F(RoleGate, TheRolesPasswordOpensEveryRelationForThatSessionOnly) {
