@@ -15,10 +15,12 @@
 CREATE FUNCTION public.erpdb_role_gate() RETURNS boolean
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-  IF pg_has_role(session_user, current_user, 'USAGE') OR EXISTS (
-       SELECT FROM pg_class c
-        WHERE c.relnamespace = pg_my_temp_schema() AND c.relname = 'erpdb_role_proof'
-          AND c.relowner = (SELECT r.oid FROM pg_roles r WHERE r.rolname = current_user)) THEN
+  -- Asked once per statement and view: only cached catalog lookups (the view pg_roles would
+  -- triple the cost).
+  IF EXISTS (SELECT FROM pg_class c
+              WHERE c.relnamespace = pg_my_temp_schema() AND c.relname = 'erpdb_role_proof'
+                AND pg_get_userbyid(c.relowner) = current_user)
+     OR pg_has_role(session_user, current_user, 'USAGE') THEN
     RETURN true;
   END IF;
   RAISE EXCEPTION 'ORA-01031: insufficient privileges' USING ERRCODE = '42501';
