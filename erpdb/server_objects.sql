@@ -21,9 +21,11 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 $$;
 
 -- The password check of SET ROLE: the role's bcrypt hash is readable by its owner only. Returns
--- the server role to switch to. Every login may call it: it is how a login gets the role.
+-- the server role to switch to, and records in the session that it proved the password, which
+-- opens the ERP tables' views to it (erpdb_role_gate, server_storage.sql). Every login may call
+-- it: it is how a login gets the role.
 CREATE FUNCTION public.erpdb_check_role(role_name text, password text) RETURNS text
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   wanted text := upper(btrim(role_name));
   stored text;
@@ -40,6 +42,7 @@ BEGIN
   IF password IS NULL OR @CRYPTO@.crypt(password, stored) <> stored THEN
     RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', wanted;
   END IF;
+  CREATE TEMP TABLE IF NOT EXISTS erpdb_role_proof ();
   RETURN server;
 END $$;
 
@@ -176,3 +179,23 @@ GRANT EXECUTE ON FUNCTION public.varek__pkg_varek__get_empresa(),
 GRANT USAGE ON SCHEMA "VAREK", "VAREK_MAT", "VAREK_FIS", "VAREK_FIN", "VAREK_PEC" TO @ROLE@;
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA
   "VAREK", "VAREK_MAT", "VAREK_FIS", "VAREK_FIN", "VAREK_PEC" TO @ROLE@;
+
+-- The role changes data, never the schema, as on the file: a definition made under the role is
+-- refused before the server looks its names up (the tables stand behind views and their indexes
+-- in the storage schemas, so the server's own reason would name those instead). Only a superuser
+-- may make an event trigger; under another administrator the server refuses definitions for
+-- want of ownership, in its own words.
+CREATE FUNCTION public.erpdb_refuse_definition() RETURNS event_trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF current_user = (SELECT server_role FROM public.erpdb_session_settings()) THEN
+    RAISE EXCEPTION 'ORA-01031: insufficient privileges' USING ERRCODE = '42501';
+  END IF;
+END $$;
+DO $$
+BEGIN
+  IF (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user) THEN
+    CREATE EVENT TRIGGER erpdb_role_defines_nothing ON ddl_command_start
+      EXECUTE FUNCTION public.erpdb_refuse_definition();
+  END IF;
+END $$;

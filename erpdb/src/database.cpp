@@ -4,11 +4,11 @@
 #include "internal.h"
 #include "passwords.h"
 #include "platform/core/errors.h"
+#include "role_password_rules.h"
 #include "sqlite_util.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QtEndian>
 #include <cerrno>
@@ -57,18 +57,8 @@ void setUser(sqlite3* connection, const QString& userName, const QString& passwo
         .run();
 }
 
-bool isValidRolePassword(const QString& password) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return plain.match(password).hasMatch();
-}
-
 void setRolePassword(sqlite3* connection, const QString& role, const QString& password) {
-    if (password.isEmpty())
-        throw core::Error(QStringLiteral("The role %1 needs a password.").arg(role));
-    if (!isValidRolePassword(password))
-        throw core::Error(QStringLiteral("The password of the role %1 may hold letters, digits "
-                                         "and '_' only.")
-                              .arg(role));
+    requireRolePassword(role, password);
     setSetting(connection, rolePasswordSetting(role), passwords::hash(password));
 }
 
@@ -106,12 +96,7 @@ void setSetting(sqlite3* connection, const QString& name, const QString& value) 
 void createDatabase(const QString& path, const CreateOptions& options) {
     if (QFileInfo::exists(path))
         throw core::Error(QStringLiteral("%1 already exists.").arg(path));
-    if (options.rolePassword.isEmpty() || options.userPassword.isEmpty())
-        throw core::Error(QStringLiteral("A new database needs the role password and the first "
-                                         "account's password."));
-    if (!isValidRolePassword(options.rolePassword))
-        throw core::Error(QStringLiteral("The role password may hold letters, digits and '_' "
-                                         "only."));
+    requireCreationPasswords(options);
     // The file is made private before SQLite writes to it, whatever the umask; SQLite gives its
     // -wal and -shm files the database file's mode.
     const QByteArray name = QFile::encodeName(path);

@@ -9,6 +9,9 @@ extern const char* const schemaSql;
 extern const char* const accountsSql;
 /// What a server database has beyond schema.sql: settings, packages, SET ROLE's check.
 extern const char* const serverObjectsSql;
+/// The server's ERP tables moved where only their owner reaches them, gated views in their
+/// place.
+extern const char* const serverStorageSql;
 /// The session-private tables and their triggers, created on every connection.
 extern const char* const sessionTablesSql;
 

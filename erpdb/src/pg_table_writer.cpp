@@ -5,6 +5,7 @@
 #include "erpdb/server.h"
 #include "pg_foreign_keys.h"
 #include "platform/db/libpq.h"
+#include "server_schema.h"
 #include "table_writer.h"
 
 #include <QRegularExpression>
@@ -32,14 +33,16 @@ QString serverMessage(PGconn* c, const PGresult* r) {
     return message;
 }
 
-// "SCHEMA.NAME" as the server's quoted "SCHEMA"."NAME".
+// The ERP table "SCHEMA.NAME" where the administrator writes it: the quoted table NAME in the
+// schema that keeps SCHEMA's tables (its ERP name is a view, which COPY cannot fill).
 QString quoted(const QString& table) {
     const qsizetype dot = table.indexOf(QLatin1Char('.'));
     auto part = [](QString name) {
         return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
                QLatin1Char('"');
     };
-    return part(table.left(dot)) + QLatin1Char('.') + part(table.mid(dot + 1));
+    return part(server::storageSchema(table.left(dot))) + QLatin1Char('.') +
+           part(table.mid(dot + 1));
 }
 
 // The server's type (format_type) under the Oracle name the producers read.
@@ -187,10 +190,10 @@ private:
         return r;
     }
 
-    // A statement with the table's schema and name as $1 and $2.
+    // A statement with the table's storage schema and name as $1 and $2.
     Result query(const char* sql, const QString& table) {
         const qsizetype dot = table.indexOf(QLatin1Char('.'));
-        const QByteArray schema = table.left(dot).toUtf8();
+        const QByteArray schema = server::storageSchema(table.left(dot)).toUtf8();
         const QByteArray name = table.mid(dot + 1).toUtf8();
         const char* values[] = {schema.constData(), name.constData()};
         Result r(libpq().PQexecParams(c_, sql, 2, nullptr, values, nullptr, nullptr, 0));

@@ -11,6 +11,7 @@
 #include "platform/db/libpq.h"
 #include "platform/db/server_functions.h"
 #include "platform/db/session.h"
+#include "role_password_rules.h"
 #include "server_schema.h"
 
 #include <QThread>
@@ -159,12 +160,7 @@ bool isErpServerDatabase(db::Connection& connection) {
 }
 
 ServerCreation createServerDatabase(const QString& conninfo, const CreateOptions& options) {
-    if (options.rolePassword.isEmpty() || options.userPassword.isEmpty())
-        throw core::Error(QStringLiteral("A new database needs the role password and the first "
-                                         "account's password."));
-    if (!isValidRolePassword(options.rolePassword))
-        throw core::Error(QStringLiteral("The role password may hold letters, digits and '_' "
-                                         "only."));
+    requireCreationPasswords(options);
     auto admin = openServerAdministration(conninfo);
     db::Connection& c = *admin;
     const QString database = currentDatabase(c);
@@ -196,6 +192,7 @@ ServerCreation createServerDatabase(const QString& conninfo, const CreateOptions
                                   "CREATE AGGREGATE erpdb.total(numeric) (SFUNC = numeric_add, "
                                   "STYPE = numeric, INITCOND = '0')"));
     pg::execute(c, server::schemaSql());
+    pg::execute(c, server::storageSql());
     QString objects = QString::fromUtf8(embedded::serverObjectsSql);
     objects.replace(QStringLiteral("@ROLE@"), pg::identifier(role))
         .replace(QStringLiteral("@CRYPTO@"), cryptoSchema(c));
@@ -317,12 +314,7 @@ AccountChange setServerUser(db::Connection& admin, const QString& userName, cons
 }
 
 void setServerRolePassword(db::Connection& admin, const QString& role, const QString& password) {
-    if (password.isEmpty())
-        throw core::Error(QStringLiteral("The role %1 needs a password.").arg(role));
-    if (!isValidRolePassword(password))
-        throw core::Error(QStringLiteral("The password of the role %1 may hold letters, digits "
-                                         "and '_' only.")
-                              .arg(role));
+    requireRolePassword(role, password);
     requireUnloggedSecrets(admin);
     // Hashed here: the server never sees the password.
     const QString hashed = passwords::bcrypt(password);

@@ -65,6 +65,26 @@ QString schemaSql() {
     return serverTypes(sql);
 }
 
+const QStringList& erpSchemas() {
+    static const QStringList names{QStringLiteral("VAREK"), QStringLiteral("VAREK_MAT"),
+                                   QStringLiteral("VAREK_FIS"), QStringLiteral("VAREK_FIN"),
+                                   QStringLiteral("VAREK_PEC")};
+    return names;
+}
+
+QString storageSchema(const QString& erpSchema) {
+    return QStringLiteral("erpdb_") + erpSchema.toLower();
+}
+
+QString storageSql() {
+    QStringList rows;
+    for (const QString& schema : erpSchemas())
+        rows << QStringLiteral("(%1, %2)").arg(quoted(schema), quoted(storageSchema(schema)));
+    QString sql = QString::fromUtf8(embedded::serverStorageSql);
+    replaceOnce(sql, QStringLiteral("@SCHEMAS@"), rows.join(QStringLiteral(", ")));
+    return sql;
+}
+
 QString sessionSql(const QString& quotedRole) {
     const QString source = QString::fromUtf8(embedded::sessionTablesSql);
     static const QRegularExpression table(

@@ -3,6 +3,7 @@
 // description of the ERP objects.
 
 #include <QString>
+#include <QStringList>
 
 namespace erpdb::server {
 
@@ -12,6 +13,17 @@ namespace erpdb::server {
 /// groups by the note's columns it shows. Raises core::Error when a form it rewrites is
 /// missing (schema.sql changed under it).
 QString schemaSql();
+
+/// The schemas of the ERP objects (VAREK, VAREK_MAT, ...).
+const QStringList& erpSchemas();
+
+/// The schema that keeps the tables of the ERP schema `erpSchema`, reached by their owner only
+/// (quoted where used): "erpdb_varek_mat" for VAREK_MAT.
+QString storageSchema(const QString& erpSchema);
+
+/// The ERP tables moved to their storage schemas, a view gated by the role's password in each
+/// one's place, the schema's own views made again over those (server_storage.sql).
+QString storageSql();
 
 /// The session-private tables of session_tables.sql as the session's temporary tables named
 /// "S.N" (the layer's catalog finds them under that storage name), with their indexes, the

@@ -3,14 +3,13 @@
 #include "erpdb/server.h"
 #include "pg_util.h"
 #include "platform/db/connection.h"
-#include "platform/db/errors.h"
-#include "platform/db/hook.h"
+#include "recursive_sql.h"
 #include "server_schema.h"
 
 namespace erpdb {
 
 void prepareServerConnection(db::Connection& connection, const db::ConnectParams&) {
-    try {
+    asRecursiveSql([&connection] {
         // Other databases on the server are not ours to change.
         if (!isErpServerDatabase(connection))
             return;
@@ -22,13 +21,7 @@ void prepareServerConnection(db::Connection& connection, const db::ConnectParams
         pg::query(connection,
                   QStringLiteral("SELECT set_config('varek.clock_offset_seconds', $1, false)"),
                   {settings[1].isNull() ? QStringLiteral("0") : settings[1]});
-    } catch (const db::DatabaseError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw db::DatabaseError(
-            QStringLiteral("ORA-00604: error occurred at recursive SQL level 1: %1")
-                .arg(QString::fromUtf8(e.what())));
-    }
+    });
 }
 
 } // namespace erpdb

@@ -7,6 +7,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/hook.h"
 #include "platform/db/session_state.h"
+#include "recursive_sql.h"
 #include "sqlite_util.h"
 
 #include <mutex>
@@ -33,7 +34,7 @@ QString storedPasswordHash(sqlite3* connection, const QString& user) {
 
 void prepareConnection(sqlite3* connection, const db::ConnectParams& params) {
     detail::InternalScope internal;
-    try {
+    asRecursiveSql([connection, &params] {
         if (!isErpDatabase(connection))
             throw db::DatabaseError(QStringLiteral("ORA-01034: ORACLE not available"));
         const QString user = params.userName().trimmed().toUpper();
@@ -52,13 +53,7 @@ void prepareConnection(sqlite3* connection, const db::ConnectParams& params) {
         detail::registerPackages(
             connection, setting(connection, QString::fromLatin1(kClockOffsetSetting)).toLongLong());
         detail::installRoleCheck(connection);
-    } catch (const db::DatabaseError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw db::DatabaseError(
-            QStringLiteral("ORA-00604: error occurred at recursive SQL level 1: %1")
-                .arg(QString::fromUtf8(e.what())));
-    }
+    });
 }
 
 void installConnectionHook() {

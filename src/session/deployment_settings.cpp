@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <dlfcn.h>
@@ -48,11 +47,6 @@ QString DeploymentSettings::defaultFile() {
 
 DeploymentSettings DeploymentSettings::load() {
     return read(defaultFile());
-}
-
-bool isValidRolePassword(const QString& password) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return pattern.match(password).hasMatch();
 }
 
 } // namespace session

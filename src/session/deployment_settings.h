@@ -3,6 +3,8 @@
 // password and the role password. Read from the environment or from a settings file; never
 // written to any log or message.
 
+#include "platform/db/role_password.h"
+
 #include <QString>
 
 namespace session {
@@ -34,8 +36,8 @@ struct DeploymentSettings {
     static DeploymentSettings load();
 };
 
-/// Whether a role password may be written into a SET ROLE statement: one or more letters,
-/// digits or underscores (an Oracle password identifier that needs no quoting).
-bool isValidRolePassword(const QString& password);
+/// Whether a role password may be written into a SET ROLE statement (the database layer's
+/// rule).
+using db::isValidRolePassword;
 
 } // namespace session

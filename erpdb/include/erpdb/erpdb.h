@@ -2,6 +2,8 @@
 // The embedded ERP database: one SQLite file with the ERP schema, its accounts and settings,
 // and the server side (packages, session tables, role checks) that every connection gets.
 
+#include "platform/db/role_password.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -60,9 +62,9 @@ void createSchema(sqlite3* connection);
 
 /// Creates the account or changes its password, and grants it the role.
 void setUser(sqlite3* connection, const QString& userName, const QString& password);
-/// Whether a role password can be written into SET ROLE ... IDENTIFIED BY: letters, digits
-/// and '_' only (the statement takes no bind variable). Its letter case counts.
-bool isValidRolePassword(const QString& password);
+/// Whether a role password can be written into SET ROLE ... IDENTIFIED BY (the database
+/// layer's rule).
+using db::isValidRolePassword;
 /// Sets the password that SET ROLE checks for the role; raises core::Error for a password that
 /// is not valid.
 void setRolePassword(sqlite3* connection, const QString& role, const QString& password);

@@ -57,9 +57,10 @@ struct ServerCreation {
 };
 
 /// Creates the ERP objects in the existing, empty database `conninfo` in one transaction:
-/// the schemas VAREK* with their tables, indexes and views under row-level security, the
-/// layer's "ora" functions, the packages, the group role for VAREK_USER with the role
-/// password, and the first account as a login role (joining it when it is an account of
+/// the schemas VAREK* with their tables (kept in the administrator's storage schemas, behind
+/// views that open only to a session that proved the role's password) and views, the layer's
+/// "ora" functions, the packages, the group role for VAREK_USER with the role password, and
+/// the first account as a login role (joining it when it is an account of
 /// another ERP database, adopting another login only with `options.adoptExistingLogin`).
 /// Needs an administrator that may create roles. Raises core::Error (or db::DatabaseError)
 /// when the database already holds ERP objects, a password is missing or not valid, the first
