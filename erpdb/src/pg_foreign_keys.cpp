@@ -1,6 +1,7 @@
 #include "pg_foreign_keys.h"
 
 #include "platform/db/libpq.h"
+#include "server_schema.h"
 
 #include <QRegularExpression>
 #include <memory>
@@ -20,6 +21,14 @@ QString field(const PGresult* r, int code) {
     return value ? QString::fromUtf8(value) : QString();
 }
 
+// The ERP schema whose tables `storage` keeps; `storage` itself for any other schema.
+QString erpSchemaOf(const QString& storage) {
+    for (const QString& schema : server::erpSchemas())
+        if (server::storageSchema(schema) == storage)
+            return schema;
+    return storage;
+}
+
 // Equal as numbers when both read as numbers (the server prints a NUMBER at its scale),
 // else as text.
 bool sameValue(const QVariant& sent, const QString& named) {
@@ -37,12 +46,13 @@ bool sameValue(const QVariant& sent, const QString& named) {
 std::vector<ForeignKey> foreignKeys(PGconn* connection, const QString& table,
                                     const QStringList& written) {
     const qsizetype dot = table.indexOf(QLatin1Char('.'));
-    const QByteArray schema = table.left(dot).toUtf8();
+    // The tables live in their storage schemas, behind the ERP names' views.
+    const QByteArray schema = server::storageSchema(table.left(dot)).toUtf8();
     const QByteArray name = table.mid(dot + 1).toUtf8();
     const char* values[] = {schema.constData(), name.constData()};
     const std::unique_ptr<PGresult, ResultDeleter> r(libpq().PQexecParams(
         connection,
-        "SELECT c.conname, pn.nspname || '.' || p.relname, a.attname FROM pg_constraint c "
+        "SELECT c.conname, pn.nspname, p.relname, a.attname FROM pg_constraint c "
         "JOIN pg_class t ON t.oid = c.conrelid JOIN pg_namespace n ON n.oid = t.relnamespace "
         "JOIN pg_class p ON p.oid = c.confrelid JOIN pg_namespace pn ON pn.oid = p.relnamespace "
         "CROSS JOIN LATERAL unnest(c.conkey) WITH ORDINALITY AS k(attnum, place) "
@@ -56,8 +66,13 @@ std::vector<ForeignKey> foreignKeys(PGconn* connection, const QString& table,
     for (int i = 0; i < libpq().PQntuples(r.get()); ++i) {
         const QString key = QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 0));
         if (keys.empty() || keys.back().name != key)
-            keys.push_back({key, {}, {}, QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 1))});
-        const QString column = QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 2)).toUpper();
+            keys.push_back({key,
+                            {},
+                            {},
+                            erpSchemaOf(QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 1))) +
+                                QLatin1Char('.') +
+                                QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 2))});
+        const QString column = QString::fromUtf8(libpq().PQgetvalue(r.get(), i, 3)).toUpper();
         keys.back().columns << column;
         keys.back().places.push_back(written.indexOf(column));
     }
