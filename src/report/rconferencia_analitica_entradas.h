@@ -140,11 +140,12 @@ public:
     double& TotalValorContabil;
 
 protected:
-    /// What a run does after the filters are checked and the CFOP list staged: opens
-    /// Q_Relatorio with the filters while the window says it is working (RunWorking; a cancel
-    /// ends the run quietly), refuses an empty result with "Não existem Notas de Entrada!" and
-    /// the silent abort, then previews ppReport1 when `sender` is B_Visualiza, opens the
-    /// export dialog over Q_Relatorio and ppReport1 when it is B_Exportar, and prints it
+    /// What a run does after the filters are checked and the CFOP list staged: reads the
+    /// filters and the CFOP memo once (the report prints those values, whatever the controls
+    /// hold while it prints), opens Q_Relatorio with them while the window says it is working
+    /// (RunWorking; a cancel ends the run quietly), refuses an empty result with "Não existem Notas
+    /// de Entrada!" and the silent abort, then previews ppReport1 when `sender` is B_Visualiza,
+    /// opens the export dialog over Q_Relatorio and ppReport1 when it is B_Exportar, and prints it
     /// otherwise. Everything it reads comes from one read snapshot of the database, held until
     /// the print ends or the preview or export dialog closes.
     virtual void EmiteRelatorio(QObject* sender);
@@ -152,7 +153,7 @@ protected:
 private:
     void BuildControls();
     void BindEvents();
-    /// Binds ppReport1's band handlers to this window's controls.
+    /// Binds ppReport1's band handlers, which print the values EmiteRelatorio reads.
     void BindReport();
     /// The texts the window shows while its statements run, in its three languages.
     void AddWorkingTexts();

@@ -1,6 +1,7 @@
 // The report run of the window: Q_Relatorio opened with the filters, the empty result refused
 // for both buttons, the printed report and the preview, on demo data of January 2026.
 #include "forms/date_edit.h"
+#include "forms/numedit.h"
 #include "forms/preview.h"
 #include "platform/core/formatting.h"
 #include "platform/db/connection.h"
@@ -14,7 +15,9 @@
 #include "support/fixture_sql.h"
 #include "window_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -221,6 +224,29 @@ TEST_P(ReportRunTest, NoteCommittedByAnotherStationMidReportStaysOutOfItsSummary
     const QString after = printTo(QStringLiteral("after.pdf"));
     EXPECT_GT(window->TotalValorContabil, total);
     EXPECT_NE(summarySection(after), summarySection(clean));
+}
+
+TEST_P(ReportRunTest, ControlsChangedWhileTheReportPrintsLeaveItsPagesAsTheRunStarted) {
+    const QString clock = QStringLiteral("\\d{2}:\\d{2}(:\\d{2})?");
+    const QString clean = printTo(QStringLiteral("clean.pdf")).remove(QRegularExpression(clock));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(clean.contains(QStringLiteral("RESUMO DE ENTRADA POR CFOP")));
+
+    // Once production started, every filter the bands print or bind is changed.
+    auto& reportStart = window->ppReport1.beforePrint;
+    const auto bound = reportStart;
+    reportStart = [this, bound] {
+        bound();
+        window->NumEdit5->SetValue(1);
+        window->CheckBox1->setChecked(!window->CheckBox1->isChecked());
+        window->MemoCfop->setPlainText(QStringLiteral("5102"));
+        window->cbIncluirLivros->setChecked(!window->cbIncluirLivros->isChecked());
+    };
+    const QString changed =
+        printTo(QStringLiteral("changed.pdf")).remove(QRegularExpression(clock));
+    reportStart = bound;
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(changed.toStdString(), clean.toStdString());
 }
 
 TEST_P(ReportRunOnFile, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {
