@@ -1,5 +1,6 @@
 // The ERP database on a PostgreSQL server: creation, accounts and settings.
 #include "embedded_sql.h"
+#include "erpdb/erpdb.h"
 #include "erpdb/server.h"
 #include "passwords.h"
 #include "pg_util.h"
@@ -159,6 +160,7 @@ bool isErpServerDatabase(db::Connection& connection) {
 }
 
 ServerCreation createServerDatabase(const QString& conninfo, const CreateOptions& options) {
+    configureDatabaseLayer();
     if (options.rolePassword.isEmpty() || options.userPassword.isEmpty())
         throw core::Error(QStringLiteral("A new database needs the role password and the first "
                                          "account's password."));

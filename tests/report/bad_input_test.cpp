@@ -90,10 +90,10 @@ protected:
         window->cxDateEdit1->setText(QStringLiteral("01/01/2026"));
         window->cxDateEdit2->setText(QStringLiteral("31/01/2026"));
         pdf = folder.filePath(QStringLiteral("report.pdf"));
-        qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
+        reports::setPrinterPdfFile(pdf);
     }
 
-    void TearDown() override { qunsetenv(reports::printerPdfSetting); }
+    void TearDown() override { reports::setPrinterPdfFile({}); }
 
     void resetRun() {
         QFile::remove(pdf);

@@ -41,7 +41,7 @@ protected:
         setPeriod(QStringLiteral("01/01/2026"), QStringLiteral("31/01/2026"));
     }
 
-    void TearDown() override { qunsetenv(reports::printerPdfSetting); }
+    void TearDown() override { reports::setPrinterPdfFile({}); }
 
     void setPeriod(const QString& from, const QString& to) {
         window->cxDateEdit1->setText(from);
@@ -51,7 +51,7 @@ protected:
     /// Prints with the printer sent to `name` in the test folder; returns the PDF's text.
     QString printTo(const QString& name) {
         const QString pdf = folder.filePath(name);
-        qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
+        reports::setPrinterPdfFile(pdf);
         QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
         if (!QFile::exists(pdf))
             return {};
@@ -82,7 +82,7 @@ protected:
 TEST_P(ReportRunTest, EmptyResultIsRefusedForBothButtons) {
     setPeriod(QStringLiteral("01/06/2025"), QStringLiteral("30/06/2025"));
     const QString pdf = folder.filePath(QStringLiteral("empty.pdf"));
-    qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
+    reports::setPrinterPdfFile(pdf);
     for (QWidget* button :
          {static_cast<QWidget*>(window->B_Visualiza), static_cast<QWidget*>(window->B_Imprime)}) {
         messages.clear();

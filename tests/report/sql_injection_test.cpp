@@ -49,7 +49,7 @@ TEST_F(FilterWindowTest, TypedTextNeverBecomesPartOfAStatement) {
     const double notes = noteCount();
     // A run that got as far as printing would print to a file.
     QTemporaryDir folder;
-    qputenv(reports::printerPdfSetting, QFile::encodeName(folder.filePath("run.pdf")));
+    reports::setPrinterPdfFile(folder.filePath("run.pdf"));
     testsupport::StatementRecorder recorder(module->Database1->handle()->sqlite());
 
     for (const QString& payload : kPayloads) {
@@ -92,7 +92,7 @@ TEST_F(FilterWindowTest, TypedTextNeverBecomesPartOfAStatement) {
         leaked((errors + messageTexts()).filter(QRegularExpression(QStringLiteral("^ORA-"))));
     EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(noteCount(), notes);
-    qunsetenv(reports::printerPdfSetting);
+    reports::setPrinterPdfFile({});
 }
 
 } // namespace

@@ -50,7 +50,7 @@ public:
     virtual ~Dialect() = default;
     /// The placeholder of the bind at 1-based `position`, holding a value of kind `type`.
     virtual QString placeholder(int position, BindType type) const = 0;
-    /// A stored table or view by its storage name ("VAREK.A": schema and object).
+    /// A stored table or view by its storage name ("S.A": schema and object).
     virtual QString tableName(const QString& storageName) const = 0;
     /// Equality that holds for NULL = NULL (DECODE's matching).
     virtual QString sameValue(const QString& a, const QString& b) const = 0;

@@ -2,18 +2,11 @@
 
 #include "relations.h"
 
-#include <QSet>
+#include "layer_settings.h"
 
 namespace db::detail {
 
 namespace {
-
-const QSet<QString>& oracleSchemas() {
-    static const QSet<QString> schemas = {QStringLiteral("VAREK"), QStringLiteral("VAREK_MAT"),
-                                          QStringLiteral("VAREK_FIN"), QStringLiteral("VAREK_FIS"),
-                                          QStringLiteral("VAREK_PEC")};
-    return schemas;
-}
 
 void count(const sql::Select& select, QHash<QString, int>& out);
 
@@ -55,7 +48,7 @@ QString storageName(const sql::Name& name) {
     const int parts = static_cast<int>(name.parts.size());
     if (parts == 1)
         return name.canonical(0);
-    if (parts == 2 && oracleSchemas().contains(name.canonical(0)))
+    if (parts == 2 && layerSettings().schemas.contains(name.canonical(0)))
         return name.canonical(0) + u'.' + name.canonical(1);
     return {};
 }

@@ -9,9 +9,9 @@
 
 namespace db::detail {
 
-/// The storage name a FROM item's name stands for: "VAREK.A" for VAREK.A (one of the ERP's
-/// schemas), "T" for T. Empty for a name in another schema or with more parts, which the
-/// printer resolves (or refuses) by itself.
+/// The storage name a FROM item's name stands for: "S.A" for S.A (S one of the product's
+/// schemas, layer_settings.h), "T" for T. Empty for a name in another schema or with more parts,
+/// which the printer resolves (or refuses) by itself.
 QString storageName(const sql::Name& name);
 
 /// How many times each storage name appears as a FROM item anywhere in `select`: every
