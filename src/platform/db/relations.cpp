@@ -2,7 +2,11 @@
 
 #include "relations.h"
 
+#include "context.h"
+#include "dialect.h"
 #include "layer_settings.h"
+
+#include <QSet>
 
 namespace db::detail {
 
@@ -57,6 +61,35 @@ QHash<QString, int> relationReferences(const sql::Select& select) {
     QHash<QString, int> out;
     count(select, out);
     return out;
+}
+
+std::vector<SharedView> repeatedGroupedViews(const sql::Select& select, Context& context) {
+    if (!context.dialect().sharesRepeatedGroupedViews())
+        return {};
+    const QHash<QString, int> references = relationReferences(select);
+    QStringList repeated;
+    for (auto it = references.cbegin(); it != references.cend(); ++it) {
+        if (it.value() < 2)
+            continue;
+        // A session's private table of that name is never a view.
+        const TableInfo* info = context.table(it.key());
+        if (info && info->relation.isEmpty() && context.groupedView(it.key()))
+            repeated << it.key();
+    }
+    repeated.sort();
+    QSet<QString> taken;
+    for (auto it = references.cbegin(); it != references.cend(); ++it)
+        taken.insert(it.key().toUpper());
+    std::vector<SharedView> views;
+    int number = 0;
+    for (const QString& view : repeated) {
+        QString name;
+        do
+            name = QStringLiteral("VIEW_ONCE_%1").arg(++number);
+        while (taken.contains(name));
+        views.push_back({view, name});
+    }
+    return views;
 }
 
 } // namespace db::detail
