@@ -60,8 +60,8 @@ protected:
                 forms::TF_RelatorioExportar::Execute(rows, report, columns);
             });
         ASSERT_NO_FATAL_FAILURE(openWindow());
-        window->cxDateEdit1->setText(QStringLiteral("01/01/2026"));
-        window->cxDateEdit2->setText(QStringLiteral("31/01/2026"));
+        window->deDataInicial->setText(QStringLiteral("01/01/2026"));
+        window->deDataFinal->setText(QStringLiteral("31/01/2026"));
     }
     void TearDown() override { forms::TF_Print_Form5::SetExportDialog({}); }
 

@@ -44,8 +44,8 @@ protected:
     void TearDown() override { reports::setPrinterPdfFile({}); }
 
     void setPeriod(const QString& from, const QString& to) {
-        window->cxDateEdit1->setText(from);
-        window->cxDateEdit2->setText(to);
+        window->deDataInicial->setText(from);
+        window->deDataFinal->setText(to);
     }
 
     /// Prints with the printer sent to `name` in the test folder; returns the PDF's text.
@@ -237,8 +237,8 @@ TEST_P(ReportRunTest, ControlsChangedWhileTheReportPrintsLeaveItsPagesAsTheRunSt
     const auto bound = reportStart;
     reportStart = [this, bound] {
         bound();
-        window->NumEdit5->SetValue(1);
-        window->CheckBox1->setChecked(!window->CheckBox1->isChecked());
+        window->edNota->SetValue(1);
+        window->chkFiltrarDataCriacao->setChecked(!window->chkFiltrarDataCriacao->isChecked());
         window->MemoCfop->setPlainText(QStringLiteral("5102"));
         window->cbIncluirLivros->setChecked(!window->cbIncluirLivros->isChecked());
     };

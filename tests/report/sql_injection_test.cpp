@@ -72,9 +72,10 @@ TEST_F(FilterWindowTest, TypedTextNeverBecomesPartOfAStatement) {
         }
         // Every text field of the window, then a run of the report.
         for (QWidget* field :
-             {static_cast<QWidget*>(window->NumEdit2), static_cast<QWidget*>(window->NumEdit3),
-              static_cast<QWidget*>(window->NumEdit5), static_cast<QWidget*>(window->cxDateEdit1),
-              static_cast<QWidget*>(window->cxDateEdit2),
+             {static_cast<QWidget*>(window->edFornecedor),
+              static_cast<QWidget*>(window->edCategoria), static_cast<QWidget*>(window->edNota),
+              static_cast<QWidget*>(window->deDataInicial),
+              static_cast<QWidget*>(window->deDataFinal),
               static_cast<QWidget*>(window->MemoCfop)}) {
             field->setFocus();
             QTest::keyClicks(field, payload);
