@@ -152,17 +152,8 @@ PerRow measure(qint64 notes, const QString& folder) {
     const report::FilterValues filters = january();
 
     report::ConferenciaReport r;
-    report::ReportInputs inputs;
-    inputs.filters = [&filters] {
-        return filters;
-    };
-    inputs.cfopLines = [] {
-        return QStringList();
-    };
-    inputs.logo = [] {
-        return QImage();
-    };
-    report::bindBandHandlers(r, inputs);
+    r.inputs.filters = filters;
+    report::bindBandHandlers(r, [] { return QImage(); });
 
     // Translation: a statement seen before is a cache hit. Under load a single call can be
     // preempted, so the repeat is the fastest of several.

@@ -3,7 +3,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_access.h"
-#include "platform/reports/printer_device.h"
+#include "platform/ui/printer_output.h"
 #include "platform/ui/ui.h"
 #include "plugin.h"
 #include "removed_on_signal.h"
@@ -132,9 +132,9 @@ public:
                                   .arg(target, core::fileErrorText(errno)));
         file_.close();
         removedOnSignal_.emplace(file_.fileName());
-        qputenv(reports::printerPdfSetting, QFile::encodeName(file_.fileName()));
+        ui::setPrinterPdfFile(file_.fileName());
     }
-    ~StagedPdf() { qunsetenv(reports::printerPdfSetting); }
+    ~StagedPdf() { ui::setPrinterPdfFile({}); }
     StagedPdf(const StagedPdf&) = delete;
     StagedPdf& operator=(const StagedPdf&) = delete;
 

@@ -3,8 +3,11 @@
 # includes a folder that includes it back, directly or through others), src/platform/*
 # includes nothing outside src/platform, and the core and the database layer need no windows:
 # they include no other platform folder but the core, and of Qt only QtCore's headers
-# (VAREK_QTCORE_INCLUDE names that folder; found under /usr/include otherwise). Prints each
-# folder edge with -v.
+# (VAREK_QTCORE_INCLUDE names that folder; found under /usr/include otherwise). And the
+# platform knows no product: no source or document under src/platform names the product's
+# prefix in any letter case (its schemas, settings and variables all carry it) or its database
+# tool; the product hands such names in. CMake files are left out: the build's own helpers
+# carry the repository's prefix. Prints each folder edge with -v.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../src" && pwd)"
 cd "$src"
@@ -42,6 +45,13 @@ windowed="$(printf '%s\n' "$edges" | awk '($1 == "platform/core" || $1 == "platf
 if [[ -n "$windowed" ]]; then
   echo "the core and the database layer include folders beyond the core:" >&2
   printf '  %s -> %s\n' $windowed >&2
+  status=1
+fi
+
+named="$(grep -rniE 'varek|erpdb' platform --exclude=CMakeLists.txt || true)"
+if [[ -n "$named" ]]; then
+  echo "src/platform names the product (it is handed in by the product):" >&2
+  printf '%s\n' "$named" | sed 's/^/  /' >&2
   status=1
 fi
 

@@ -94,6 +94,7 @@ void setSetting(sqlite3* connection, const QString& name, const QString& value) 
 }
 
 void createDatabase(const QString& path, const CreateOptions& options) {
+    configureDatabaseLayer();
     if (QFileInfo::exists(path))
         throw core::Error(QStringLiteral("%1 already exists.").arg(path));
     requireCreationPasswords(options);

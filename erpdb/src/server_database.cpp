@@ -1,5 +1,6 @@
 // The ERP database on a PostgreSQL server: creation, accounts and settings.
 #include "embedded_sql.h"
+#include "erpdb/erpdb.h"
 #include "erpdb/server.h"
 #include "passwords.h"
 #include "pg_util.h"
@@ -160,6 +161,7 @@ bool isErpServerDatabase(db::Connection& connection) {
 }
 
 ServerCreation createServerDatabase(const QString& conninfo, const CreateOptions& options) {
+    configureDatabaseLayer();
     requireCreationPasswords(options);
     auto admin = openServerAdministration(conninfo);
     db::Connection& c = *admin;

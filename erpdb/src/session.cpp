@@ -6,6 +6,7 @@
 #include "passwords.h"
 #include "platform/db/errors.h"
 #include "platform/db/hook.h"
+#include "platform/db/layer_settings.h"
 #include "platform/db/session_state.h"
 #include "recursive_sql.h"
 #include "sqlite_util.h"
@@ -56,7 +57,19 @@ void prepareConnection(sqlite3* connection, const db::ConnectParams& params) {
     });
 }
 
+void configureDatabaseLayer() {
+    db::LayerSettings settings;
+    settings.schemas = {QStringLiteral("VAREK"), QStringLiteral("VAREK_MAT"),
+                        QStringLiteral("VAREK_FIN"), QStringLiteral("VAREK_FIS"),
+                        QStringLiteral("VAREK_PEC")};
+    settings.serverSettingsPrefix = QStringLiteral("varek");
+    settings.applicationName = QStringLiteral("varek");
+    settings.readTimeoutVariable = "VAREK_DB_READ_TIMEOUT";
+    db::configureLayer(settings);
+}
+
 void installConnectionHook() {
+    configureDatabaseLayer();
     static std::once_flag once;
     std::call_once(once, [] {
         db::addConnectionHook(prepareConnection);

@@ -1,6 +1,7 @@
 // erpdb: create, seed and query the embedded ERP database.
 #include "commands.h"
 #include "common.h"
+#include "erpdb/erpdb.h"
 #include "platform/core/errors.h"
 #include "version/version.h"
 
@@ -33,6 +34,7 @@ no byte for VAREK_DB_READ_TIMEOUT seconds (default 30, 0 for no limit) fails wit
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    erpdb::configureDatabaseLayer();
     using erpdb::tool::printError;
     using erpdb::tool::printLine;
     // A file name in another encoding would be written, and reported, with replacement

@@ -65,28 +65,28 @@ void TF_RConferenciaAnaliticaEntradas::FormShow(QObject* sender) {
     ReadCompanies();
     SetCodigoEmpresa(0);
     const core::DateTime today = core::DateTime::today();
-    cxDateEdit1->SetDate(today);
-    cxDateEdit2->SetDate(today);
-    cxEdtDataBase->setVisible(CheckBox1->isChecked());
+    deDataInicial->SetDate(today);
+    deDataFinal->SetDate(today);
+    deDataCriacao->setVisible(chkFiltrarDataCriacao->isChecked());
 }
 
 void TF_RConferenciaAnaliticaEntradas::ReadCompanies() {
     Q_Empresa->close();
     Q_Empresa->open();
-    DBLookupComboBox1->clear();
+    cbEmpresa->clear();
     for (Q_Empresa->first(); !Q_Empresa->eof(); Q_Empresa->next()) {
-        DBLookupComboBox1->addItem(Q_Empresa->field(1).asString(), Q_Empresa->field(0).asFloat());
+        cbEmpresa->addItem(Q_Empresa->field(1).asString(), Q_Empresa->field(0).asFloat());
     }
 }
 
 double TF_RConferenciaAnaliticaEntradas::CodigoEmpresa() const {
-    const QVariant key = DBLookupComboBox1->currentData();
+    const QVariant key = cbEmpresa->currentData();
     return key.isValid() ? key.toDouble() : 0.0;
 }
 
 bool TF_RConferenciaAnaliticaEntradas::SetCodigoEmpresa(double codigo) {
-    const int index = DBLookupComboBox1->findData(codigo);
-    DBLookupComboBox1->setCurrentIndex(index);
+    const int index = cbEmpresa->findData(codigo);
+    cbEmpresa->setCurrentIndex(index);
     return index >= 0;
 }
 
@@ -94,7 +94,7 @@ void TF_RConferenciaAnaliticaEntradas::B_VisualizaClick(QObject* sender) {
     forms::TF_Print_Form5::B_VisualizaClick(sender);
     UltimaNota = 0;
     TotalValorContabil = 0;
-    valida_data(cxDateEdit1->Text(), cxDateEdit2->Text());
+    valida_data(deDataInicial->Text(), deDataFinal->Text());
     FiltraCFOP = 0;
     StageCfops([this] { FiltraCFOP = 1; });
     EmiteRelatorio(sender);
@@ -104,20 +104,20 @@ void TF_RConferenciaAnaliticaEntradas::B_ImprimeClick(QObject* sender) {
     B_VisualizaClick(sender);
 }
 
-void TF_RConferenciaAnaliticaEntradas::NumEdit2KeyDown(forms::TNumEdit&, int& key,
-                                                       Qt::KeyboardModifiers) {
+void TF_RConferenciaAnaliticaEntradas::edFornecedorKeyDown(forms::TNumEdit&, int& key,
+                                                           Qt::KeyboardModifiers) {
     if (key == kF3)
         sbFornecedor->click();
 }
 
-void TF_RConferenciaAnaliticaEntradas::NumEdit3KeyDown(forms::TNumEdit&, int& key,
-                                                       Qt::KeyboardModifiers) {
+void TF_RConferenciaAnaliticaEntradas::edCategoriaKeyDown(forms::TNumEdit&, int& key,
+                                                          Qt::KeyboardModifiers) {
     if (key == kF3)
         sbCategoria->click();
 }
 
-void TF_RConferenciaAnaliticaEntradas::NumEdit5KeyDown(forms::TNumEdit&, int& key,
-                                                       Qt::KeyboardModifiers) {
+void TF_RConferenciaAnaliticaEntradas::edNotaKeyDown(forms::TNumEdit&, int& key,
+                                                     Qt::KeyboardModifiers) {
     if (key == kF3)
         sbNota->click();
 }
@@ -144,34 +144,34 @@ void TF_RConferenciaAnaliticaEntradas::TakeFocus(QWidget* target) {
 }
 
 void TF_RConferenciaAnaliticaEntradas::sbFornecedorClick(QObject*) {
-    TakeFocus(NumEdit2);
+    TakeFocus(edFornecedor);
     const core::Variant chosen = Pesquisa(filtros::pesquisaFornecedor(), kContendo);
     if (!chosen.isMissing())
-        NumEdit2->SetValue(chosen.toFloat());
-    NumEdit2Exit(*NumEdit2);
+        edFornecedor->SetValue(chosen.toFloat());
+    edFornecedorExit(*edFornecedor);
 }
 
 void TF_RConferenciaAnaliticaEntradas::sbCategoriaClick(QObject*) {
-    TakeFocus(NumEdit3);
+    TakeFocus(edCategoria);
     const core::Variant chosen = Pesquisa(filtros::pesquisaCategoria(), kContendo);
     if (!chosen.isMissing())
-        NumEdit3->SetValue(chosen.toFloat());
-    NumEdit3Exit(*NumEdit3);
+        edCategoria->SetValue(chosen.toFloat());
+    edCategoriaExit(*edCategoria);
 }
 
 void TF_RConferenciaAnaliticaEntradas::sbNotaClick(QObject*) {
-    TakeFocus(NumEdit5);
-    valida_data(cxDateEdit1->Text(), cxDateEdit2->Text());
+    TakeFocus(edNota);
+    valida_data(deDataInicial->Text(), deDataFinal->Text());
     filtros::FiltroNotas filtro;
     filtro.codigoEmpresa = CodigoEmpresa();
-    filtro.codigoFornecedor = NumEdit2->Value();
-    filtro.codigoCategoria = NumEdit3->Value();
-    filtro.dataInicial = cxDateEdit1->Date().value();
-    filtro.dataFinal = cxDateEdit2->Date().value();
+    filtro.codigoFornecedor = edFornecedor->Value();
+    filtro.codigoCategoria = edCategoria->Value();
+    filtro.dataInicial = deDataInicial->Date().value();
+    filtro.dataFinal = deDataFinal->Date().value();
     const core::Variant chosen = Pesquisa(filtros::pesquisaNota(filtro), kContendo);
     if (!chosen.isMissing())
-        NumEdit5->SetValue(chosen.toFloat());
-    NumEdit5Exit(*NumEdit5);
+        edNota->SetValue(chosen.toFloat());
+    edNotaExit(*edNota);
 }
 
 void TF_RConferenciaAnaliticaEntradas::B_CfopClick(QObject*) {
@@ -198,29 +198,29 @@ void TF_RConferenciaAnaliticaEntradas::StageCfops(const std::function<void()>& s
     }
 }
 
-void TF_RConferenciaAnaliticaEntradas::NumEdit2Exit(forms::TNumEdit&) {
-    const long double codigo = NumEdit2->Value();
+void TF_RConferenciaAnaliticaEntradas::edFornecedorExit(forms::TNumEdit&) {
+    const long double codigo = edFornecedor->Value();
     if (codigo == 0) {
-        Label9->setText(QStringLiteral("< Todos >"));
+        lbFornecedor->setText(QStringLiteral("< Todos >"));
     } else {
-        Label9->setText(lookupText(QStringLiteral("VAREK_MAT.FORNECEDOR"),
-                                   QStringLiteral("RAZAO_SOCIAL"),
-                                   QStringLiteral("CODIGO_FORNECEDOR"), codigo));
-        if (Label9->text().isEmpty())
-            Label9->setText(lookupText(QStringLiteral("VAREK_FIN.CLIENTE"),
-                                       QStringLiteral("RAZAO_SOCIAL"),
-                                       QStringLiteral("CODIGO_CLIENTE"), codigo));
+        lbFornecedor->setText(lookupText(QStringLiteral("VAREK_MAT.FORNECEDOR"),
+                                         QStringLiteral("RAZAO_SOCIAL"),
+                                         QStringLiteral("CODIGO_FORNECEDOR"), codigo));
+        if (lbFornecedor->text().isEmpty())
+            lbFornecedor->setText(lookupText(QStringLiteral("VAREK_FIN.CLIENTE"),
+                                             QStringLiteral("RAZAO_SOCIAL"),
+                                             QStringLiteral("CODIGO_CLIENTE"), codigo));
     }
-    if (Label9->text().isEmpty()) {
+    if (lbFornecedor->text().isEmpty()) {
         MessageDlg(QStringLiteral("Fornecedor não Cadastrado!"), Icon::Error, ui::Ok);
-        NumEdit2->setFocus(Qt::OtherFocusReason);
+        edFornecedor->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void TF_RConferenciaAnaliticaEntradas::NumEdit3Exit(forms::TNumEdit&) {
-    const long double categoria = NumEdit3->Value();
+void TF_RConferenciaAnaliticaEntradas::edCategoriaExit(forms::TNumEdit&) {
+    const long double categoria = edCategoria->Value();
     if (categoria == 0) {
-        Label10->setText(QStringLiteral("< Todas >"));
+        lbCategoria->setText(QStringLiteral("< Todas >"));
         return;
     }
     const QString table = QStringLiteral("VAREK_MAT.CATEGORIA_NOTA_ENTRADA");
@@ -230,7 +230,7 @@ void TF_RConferenciaAnaliticaEntradas::NumEdit3Exit(forms::TNumEdit&) {
     if (flag.isEmpty()) {
         MessageDlg(QStringLiteral("Atenção! Categoria Incorreta ou não Cadastrada, verifique!"),
                    Icon::Warning, ui::Ok);
-        NumEdit3->setFocus(Qt::OtherFocusReason);
+        edCategoria->setFocus(Qt::OtherFocusReason);
         core::abortSilently();
     }
     if (core::textToFloat(flag) == 1) {
@@ -238,49 +238,49 @@ void TF_RConferenciaAnaliticaEntradas::NumEdit3Exit(forms::TNumEdit&) {
         permissao.setDatabaseName(QString::fromLatin1(session::TDataModule_Library::kDatabaseName));
         permissao.setSql(filtros::permissaoCategoria());
         permissao.paramByName(QStringLiteral("sequencial_categoria_entrada"))
-            .setAsFloat(static_cast<double>(core::textToFloat(NumEdit3->text())));
+            .setAsFloat(static_cast<double>(core::textToFloat(edCategoria->text())));
         permissao.open();
         if (permissao.isEmpty()) {
             MessageDlg(QStringLiteral("Usuário sem permissão para visualizar Entradas efetuadas "
                                       "na categoria selecionada: ") +
-                           NumEdit3->text(),
+                           edCategoria->text(),
                        Icon::Warning, ui::Ok);
             core::abortSilently();
         }
     }
-    Label10->setText(lookupText(table, QStringLiteral("DESCRICAO"), key, categoria));
+    lbCategoria->setText(lookupText(table, QStringLiteral("DESCRICAO"), key, categoria));
 }
 
-void TF_RConferenciaAnaliticaEntradas::NumEdit5Exit(forms::TNumEdit&) {
-    const long double nota = NumEdit5->Value();
+void TF_RConferenciaAnaliticaEntradas::edNotaExit(forms::TNumEdit&) {
+    const long double nota = edNota->Value();
     db::Query check;
     check.setDatabaseName(QString::fromLatin1(session::TDataModule_Library::kDatabaseName));
     check.setSql(filtros::verificaNota());
     check.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(CodigoEmpresa());
     check.paramByName(QStringLiteral("codigo_fornecedor"))
-        .setAsFloat(static_cast<double>(NumEdit2->Value()));
+        .setAsFloat(static_cast<double>(edFornecedor->Value()));
     check.paramByName(QStringLiteral("codigo_categoria"))
-        .setAsFloat(static_cast<double>(NumEdit3->Value()));
+        .setAsFloat(static_cast<double>(edCategoria->Value()));
     check.paramByName(QStringLiteral("nota_entrada")).setAsFloat(static_cast<double>(nota));
-    bindDateOrNull(check.paramByName(QStringLiteral("data_inicial")), *cxDateEdit1);
-    bindDateOrNull(check.paramByName(QStringLiteral("data_final")), *cxDateEdit2);
+    bindDateOrNull(check.paramByName(QStringLiteral("data_inicial")), *deDataInicial);
+    bindDateOrNull(check.paramByName(QStringLiteral("data_final")), *deDataFinal);
     check.open();
     if (nota == 0) {
-        Label12->setText(QStringLiteral("< Todas >"));
+        lbNota->setText(QStringLiteral("< Todas >"));
         return;
     }
     if (check.isEmpty()) {
         MessageDlg(QStringLiteral("Nota fiscal não existe!"), Icon::Error, ui::Ok);
-        NumEdit5->setFocus(Qt::OtherFocusReason);
+        edNota->setFocus(Qt::OtherFocusReason);
     }
     if (!check.isEmpty() && check.fieldByName(QStringLiteral("CONTADOR")).asFloat() == 1)
-        Label12->setText(check.fieldByName(QStringLiteral("Fornecedor")).asString());
+        lbNota->setText(check.fieldByName(QStringLiteral("Fornecedor")).asString());
     else
-        Label12->clear();
+        lbNota->clear();
 }
 
-void TF_RConferenciaAnaliticaEntradas::CheckBox1Click(QObject*) {
-    cxEdtDataBase->setVisible(CheckBox1->isChecked());
+void TF_RConferenciaAnaliticaEntradas::chkFiltrarDataCriacaoClick(QObject*) {
+    deDataCriacao->setVisible(chkFiltrarDataCriacao->isChecked());
 }
 
 void TF_RConferenciaAnaliticaEntradas::valida_data(const core::Variant& data_inicial,
@@ -303,14 +303,14 @@ void TF_RConferenciaAnaliticaEntradas::valida_data(const core::Variant& data_ini
 FilterValues TF_RConferenciaAnaliticaEntradas::Filtros() const {
     FilterValues v;
     v.codigoEmpresa = CodigoEmpresa();
-    v.codigoFornecedor = static_cast<double>(NumEdit2->Value());
-    v.notaEntrada = static_cast<double>(NumEdit5->Value());
-    v.categoriaEntrada = static_cast<double>(NumEdit3->Value());
-    v.dataInicial = cxDateEdit1->Date();
-    v.dataFinal = cxDateEdit2->Date();
-    v.filtrarDataCriacao = CheckBox1->isChecked();
+    v.codigoFornecedor = static_cast<double>(edFornecedor->Value());
+    v.notaEntrada = static_cast<double>(edNota->Value());
+    v.categoriaEntrada = static_cast<double>(edCategoria->Value());
+    v.dataInicial = deDataInicial->Date();
+    v.dataFinal = deDataFinal->Date();
+    v.filtrarDataCriacao = chkFiltrarDataCriacao->isChecked();
     try {
-        v.dataCriacao = cxEdtDataBase->Date();
+        v.dataCriacao = deDataCriacao->Date();
     } catch (const core::ConversionError&) {
         // Only a filter in use stops the run: the hidden box may keep a half-typed date.
         if (v.filtrarDataCriacao)

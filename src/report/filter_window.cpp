@@ -119,7 +119,7 @@ TF_RConferenciaAnaliticaEntradas::TF_RConferenciaAnaliticaEntradas(QWidget* pare
     BindReport();
     AddWorkingTexts();
     // FormCreate: the base's creation ran in its constructor.
-    cxEdtDataBase->SetDate(session::DataHoraServidor());
+    deDataCriacao->SetDate(session::DataHoraServidor());
 }
 
 TF_RConferenciaAnaliticaEntradas::~TF_RConferenciaAnaliticaEntradas() = default;
@@ -133,36 +133,36 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
     };
     const int labelsRight = 105;
 
-    DBLookupComboBox1 = new QComboBox(area);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    place(DBLookupComboBox1, 111, 66, 340, kEditHeight);
-    caption(QStringLiteral("Empresa"), labelsRight, *DBLookupComboBox1);
+    cbEmpresa = new QComboBox(area);
+    cbEmpresa->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    place(cbEmpresa, 111, 66, 340, kEditHeight);
+    caption(QStringLiteral("Empresa"), labelsRight, *cbEmpresa);
 
-    NumEdit2 = codeField(QStringLiteral("NumEdit2"), area);
-    place(NumEdit2, 111, 89, 76, kEditHeight);
-    caption(QStringLiteral("Fornecedor"), labelsRight, *NumEdit2);
+    edFornecedor = codeField(QStringLiteral("NumEdit2"), area);
+    place(edFornecedor, 111, 89, 76, kEditHeight);
+    caption(QStringLiteral("Fornecedor"), labelsRight, *edFornecedor);
     sbFornecedor =
         lookupButton(QStringLiteral("sbFornecedor"), QStyle::SP_FileDialogContentsView, area);
     place(sbFornecedor, 190, 89, 23, 22);
-    Label9 = resolvedName(QStringLiteral("Label9"), QStringLiteral("< Todos >"), area);
-    place(Label9, 223, 93, 300, 16);
+    lbFornecedor = resolvedName(QStringLiteral("Label9"), QStringLiteral("< Todos >"), area);
+    place(lbFornecedor, 223, 93, 300, 16);
 
-    NumEdit3 = codeField(QStringLiteral("NumEdit3"), area);
-    place(NumEdit3, 111, 112, 76, kEditHeight);
-    caption(QStringLiteral("Categoria"), labelsRight, *NumEdit3);
+    edCategoria = codeField(QStringLiteral("NumEdit3"), area);
+    place(edCategoria, 111, 112, 76, kEditHeight);
+    caption(QStringLiteral("Categoria"), labelsRight, *edCategoria);
     sbCategoria =
         lookupButton(QStringLiteral("sbCategoria"), QStyle::SP_FileDialogContentsView, area);
     place(sbCategoria, 190, 111, 23, 22);
-    Label10 = resolvedName(QStringLiteral("Label10"), QStringLiteral("< Todas >"), area);
-    place(Label10, 223, 118, 300, 16);
+    lbCategoria = resolvedName(QStringLiteral("Label10"), QStringLiteral("< Todas >"), area);
+    place(lbCategoria, 223, 118, 300, 16);
 
-    NumEdit5 = codeField(QStringLiteral("NumEdit5"), area);
-    place(NumEdit5, 111, 135, 76, kEditHeight);
-    caption(QStringLiteral("Nota Fiscal"), labelsRight, *NumEdit5);
+    edNota = codeField(QStringLiteral("NumEdit5"), area);
+    place(edNota, 111, 135, 76, kEditHeight);
+    caption(QStringLiteral("Nota Fiscal"), labelsRight, *edNota);
     sbNota = lookupButton(QStringLiteral("sbNota"), QStyle::SP_FileDialogContentsView, area);
     place(sbNota, 190, 135, 23, 22);
-    Label12 = resolvedName(QStringLiteral("Label12"), QStringLiteral("< Todas >"), area);
-    place(Label12, 223, 140, 300, 16);
+    lbNota = resolvedName(QStringLiteral("Label12"), QStringLiteral("< Todas >"), area);
+    place(lbNota, 223, 140, 300, 16);
 
     MemoCfop = new QPlainTextEdit(area);
     MemoCfop->setObjectName(QStringLiteral("MemoCfop"));
@@ -174,21 +174,21 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
     B_Cfop = lookupButton(QStringLiteral("B_Cfop"), QStyle::SP_FileDialogListView, area);
     place(B_Cfop, 190, 158, 23, 21);
 
-    cxDateEdit1 = new forms::TDateEdit(QStringLiteral("cxDateEdit1"), area);
-    place(cxDateEdit1, 111, 217, 96, kEditHeight);
-    caption(QStringLiteral("Período"), labelsRight, *cxDateEdit1);
-    cxDateEdit2 = new forms::TDateEdit(QStringLiteral("cxDateEdit2"), area);
-    place(cxDateEdit2, 228, 217, 96, kEditHeight);
-    QLabel* between = caption(QStringLiteral(" a "), 0, *cxDateEdit2);
+    deDataInicial = new forms::TDateEdit(QStringLiteral("cxDateEdit1"), area);
+    place(deDataInicial, 111, 217, 96, kEditHeight);
+    caption(QStringLiteral("Período"), labelsRight, *deDataInicial);
+    deDataFinal = new forms::TDateEdit(QStringLiteral("cxDateEdit2"), area);
+    place(deDataFinal, 228, 217, 96, kEditHeight);
+    QLabel* between = caption(QStringLiteral(" a "), 0, *deDataFinal);
     between->move(207 + (228 - 207 - between->width()) / 2, between->y());
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Filtrar Data Criação"), area);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    place(CheckBox1, 111, 241, 113, 17);
-    const int checkRight = forms::growToText(CheckBox1);
-    cxEdtDataBase = new forms::TDateEdit(QStringLiteral("cxEdtDataBase"), area);
-    place(cxEdtDataBase, std::max(228, checkRight + 4), 239, 96, kEditHeight);
-    cxEdtDataBase->setVisible(false);
+    chkFiltrarDataCriacao = new QCheckBox(QStringLiteral("Filtrar Data Criação"), area);
+    chkFiltrarDataCriacao->setObjectName(QStringLiteral("CheckBox1"));
+    place(chkFiltrarDataCriacao, 111, 241, 113, 17);
+    const int checkRight = forms::growToText(chkFiltrarDataCriacao);
+    deDataCriacao = new forms::TDateEdit(QStringLiteral("cxEdtDataBase"), area);
+    place(deDataCriacao, std::max(228, checkRight + 4), 239, 96, kEditHeight);
+    deDataCriacao->setVisible(false);
 
     gbOpcaoImpressao = new QGroupBox(QStringLiteral("Opções de Impressão"), area);
     gbOpcaoImpressao->setObjectName(QStringLiteral("gbOpcaoImpressao"));
@@ -216,31 +216,32 @@ void TF_RConferenciaAnaliticaEntradas::BuildControls() {
 
     // The filters in their order, each lookup button right after its box; Enter skips the
     // buttons (the base's rule), so it still goes from box to box.
-    QWidget* order[] = {DBLookupComboBox1, NumEdit2,  sbFornecedor,  NumEdit3,       sbCategoria,
-                        NumEdit5,          sbNota,    MemoCfop,      B_Cfop,         cxDateEdit1,
-                        cxDateEdit2,       CheckBox1, cxEdtDataBase, cbIncluirLivros};
+    QWidget* order[] = {cbEmpresa,     edFornecedor,   sbFornecedor, edCategoria,
+                        sbCategoria,   edNota,         sbNota,       MemoCfop,
+                        B_Cfop,        deDataInicial,  deDataFinal,  chkFiltrarDataCriacao,
+                        deDataCriacao, cbIncluirLivros};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
 void TF_RConferenciaAnaliticaEntradas::BindEvents() {
-    NumEdit2->OnKeyDown = [this](forms::TNumEdit& s, int& key, Qt::KeyboardModifiers m) {
-        NumEdit2KeyDown(s, key, m);
+    edFornecedor->OnKeyDown = [this](forms::TNumEdit& s, int& key, Qt::KeyboardModifiers m) {
+        edFornecedorKeyDown(s, key, m);
     };
-    NumEdit3->OnKeyDown = [this](forms::TNumEdit& s, int& key, Qt::KeyboardModifiers m) {
-        NumEdit3KeyDown(s, key, m);
+    edCategoria->OnKeyDown = [this](forms::TNumEdit& s, int& key, Qt::KeyboardModifiers m) {
+        edCategoriaKeyDown(s, key, m);
     };
-    NumEdit5->OnKeyDown = [this](forms::TNumEdit& s, int& key, Qt::KeyboardModifiers m) {
-        NumEdit5KeyDown(s, key, m);
+    edNota->OnKeyDown = [this](forms::TNumEdit& s, int& key, Qt::KeyboardModifiers m) {
+        edNotaKeyDown(s, key, m);
     };
-    NumEdit2->OnExit = [this](forms::TNumEdit& s) {
-        NumEdit2Exit(s);
+    edFornecedor->OnExit = [this](forms::TNumEdit& s) {
+        edFornecedorExit(s);
     };
-    NumEdit3->OnExit = [this](forms::TNumEdit& s) {
-        NumEdit3Exit(s);
+    edCategoria->OnExit = [this](forms::TNumEdit& s) {
+        edCategoriaExit(s);
     };
-    NumEdit5->OnExit = [this](forms::TNumEdit& s) {
-        NumEdit5Exit(s);
+    edNota->OnExit = [this](forms::TNumEdit& s) {
+        edNotaExit(s);
     };
     sbFornecedor->OnClick = [this](QObject* s) {
         sbFornecedorClick(s);
@@ -259,8 +260,8 @@ void TF_RConferenciaAnaliticaEntradas::BindEvents() {
     B_Exportar->OnClick = [this](QObject* s) {
         RunGuarded([this](QObject* sender) { B_VisualizaClick(sender); }, s);
     };
-    connect(CheckBox1, &QCheckBox::clicked, this,
-            core::guarded([this](bool) { CheckBox1Click(CheckBox1); }));
+    connect(chkFiltrarDataCriacao, &QCheckBox::clicked, this,
+            core::guarded([this](bool) { chkFiltrarDataCriacaoClick(chkFiltrarDataCriacao); }));
     new KeyDownFilter(MemoCfop, [this](int key, Qt::KeyboardModifiers modifiers) {
         MemoCfopKeyDown(MemoCfop, key, modifiers);
     });

@@ -57,7 +57,7 @@ public:
     ~TF_RConferenciaAnaliticaEntradas() override;
 
     /// Defaults on every show: running values, company list read afresh with "< Todas >"
-    /// chosen, both period dates today, the creation date shown as CheckBox1 says.
+    /// chosen, both period dates today, the creation date shown as chkFiltrarDataCriacao says.
     void FormShow(QObject* sender) override;
 
     /// Both report buttons: the base's handling, the running values reset, valida_data on
@@ -65,9 +65,9 @@ public:
     void B_VisualizaClick(QObject* sender) override;
     void B_ImprimeClick(QObject* sender) override;
 
-    void NumEdit2KeyDown(forms::TNumEdit& sender, int& key, Qt::KeyboardModifiers shift);
-    void NumEdit3KeyDown(forms::TNumEdit& sender, int& key, Qt::KeyboardModifiers shift);
-    void NumEdit5KeyDown(forms::TNumEdit& sender, int& key, Qt::KeyboardModifiers shift);
+    void edFornecedorKeyDown(forms::TNumEdit& sender, int& key, Qt::KeyboardModifiers shift);
+    void edCategoriaKeyDown(forms::TNumEdit& sender, int& key, Qt::KeyboardModifiers shift);
+    void edNotaKeyDown(forms::TNumEdit& sender, int& key, Qt::KeyboardModifiers shift);
     void MemoCfopKeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift);
 
     void sbFornecedorClick(QObject* sender);
@@ -75,16 +75,16 @@ public:
     void sbNotaClick(QObject* sender);
     void B_CfopClick(QObject* sender);
 
-    /// Resolves the supplier's (else the customer's) name into Label9; "Fornecedor não
+    /// Resolves the supplier's (else the customer's) name into lbFornecedor; "Fornecedor não
     /// Cadastrado!" and the focus back when neither exists. Never aborts.
-    void NumEdit2Exit(forms::TNumEdit& sender);
+    void edFornecedorExit(forms::TNumEdit& sender);
     /// Checks the category exists and the session user may see it (abort otherwise), then
-    /// shows its description in Label10.
-    void NumEdit3Exit(forms::TNumEdit& sender);
+    /// shows its description in lbCategoria.
+    void edCategoriaExit(forms::TNumEdit& sender);
     /// Checks the note exists under the current filters ("Nota fiscal não existe!" and the
-    /// focus back otherwise) and shows its supplier in Label12 when only one note matches.
-    void NumEdit5Exit(forms::TNumEdit& sender);
-    void CheckBox1Click(QObject* sender);
+    /// focus back otherwise) and shows its supplier in lbNota when only one note matches.
+    void edNotaExit(forms::TNumEdit& sender);
+    void chkFiltrarDataCriacaoClick(QObject* sender);
 
     /// The period check: both texts filled (not the blank date text) and the start not after
     /// the end. Shows the error and aborts otherwise; a text that is not a date raises
@@ -106,24 +106,25 @@ public:
     /// blank date binds Null.
     void AtribuiFiltros(db::Query& query) const;
 
-    // Components.
+    // Components. A member named for what it holds carries its design name as its object
+    // name, given beside it: the batch mode and the tests find the widget by that name.
     db::Query* Q_Empresa;
-    QComboBox* DBLookupComboBox1;
-    forms::TNumEdit* NumEdit2;
+    QComboBox* cbEmpresa;          // "DBLookupComboBox1"
+    forms::TNumEdit* edFornecedor; // "NumEdit2"
     forms::TSpeedButton* sbFornecedor;
-    QLabel* Label9;
-    forms::TNumEdit* NumEdit3;
+    QLabel* lbFornecedor;         // "Label9"
+    forms::TNumEdit* edCategoria; // "NumEdit3"
     forms::TSpeedButton* sbCategoria;
-    QLabel* Label10;
-    forms::TNumEdit* NumEdit5;
+    QLabel* lbCategoria;     // "Label10"
+    forms::TNumEdit* edNota; // "NumEdit5"
     forms::TSpeedButton* sbNota;
-    QLabel* Label12;
+    QLabel* lbNota; // "Label12"
     QPlainTextEdit* MemoCfop;
     forms::TSpeedButton* B_Cfop;
-    forms::TDateEdit* cxDateEdit1;
-    forms::TDateEdit* cxDateEdit2;
-    QCheckBox* CheckBox1;
-    forms::TDateEdit* cxEdtDataBase;
+    forms::TDateEdit* deDataInicial;  // "cxDateEdit1"
+    forms::TDateEdit* deDataFinal;    // "cxDateEdit2"
+    QCheckBox* chkFiltrarDataCriacao; // "CheckBox1"
+    forms::TDateEdit* deDataCriacao;  // "cxEdtDataBase"
     QGroupBox* gbOpcaoImpressao;
     QCheckBox* cbIncluirLivros;
     /// The report's main query; stays open after a run until the next one.
@@ -140,12 +141,13 @@ public:
     double& TotalValorContabil;
 
 protected:
-    /// What a run does after the filters are checked and the CFOP list staged: opens
-    /// Q_Relatorio with the filters while the window says it is working (RunWorking; a cancel
-    /// ends the run quietly), refuses an empty result with "Não existem Notas de Entrada!" and
-    /// the silent abort, names ppReport1's document (the print job, the PDF's title, the file
-    /// the print dialog suggests) after the report and its period in the window's language,
-    /// then previews ppReport1 when `sender` is B_Visualiza, opens the
+    /// What a run does after the filters are checked and the CFOP list staged: reads the
+    /// filters and the CFOP memo once (the report prints those values, whatever the controls
+    /// hold while it prints), opens Q_Relatorio with them while the window says it is working
+    /// (RunWorking; a cancel ends the run quietly), refuses an empty result with "Não existem Notas
+    /// de Entrada!" and the silent abort, names ppReport1's document (the print job, the PDF's
+    /// title, the file the print dialog suggests) after the report and its period in the
+    /// window's language, then previews ppReport1 when `sender` is B_Visualiza, opens the
     /// export dialog over Q_Relatorio and ppReport1 when it is B_Exportar, and prints it
     /// otherwise. Everything it reads comes from one read snapshot of the database, held until
     /// the print ends or the preview or export dialog closes.
@@ -154,7 +156,7 @@ protected:
 private:
     void BuildControls();
     void BindEvents();
-    /// Binds ppReport1's band handlers to this window's controls.
+    /// Binds ppReport1's band handlers, which print the values EmiteRelatorio reads.
     void BindReport();
     /// The texts the window shows while its statements run, in its three languages.
     void AddWorkingTexts();

@@ -27,6 +27,12 @@ QString periodDate(const std::optional<core::DateTime>& date) {
     return date ? core::FormatDateTime(QStringLiteral("dd/mm/yyyy"), *date) : QString();
 }
 
+// A memo without text has no lines, which the caption shows as "< Todos >".
+QStringList memoLines(const QPlainTextEdit& memo) {
+    const QString text = memo.toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
 } // namespace
 
 void TF_RConferenciaAnaliticaEntradas::AddWorkingTexts() {
@@ -42,24 +48,15 @@ void TF_RConferenciaAnaliticaEntradas::AddWorkingTexts() {
 }
 
 void TF_RConferenciaAnaliticaEntradas::BindReport() {
-    ReportInputs inputs;
-    inputs.filters = [this] {
-        return Filtros();
-    };
-    inputs.cfopLines = [this] {
-        // A memo without text has no lines, which the caption shows as "< Todos >".
-        const QString text = MemoCfop->toPlainText();
-        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-    };
-    inputs.logo = [] {
-        return session::LogotipoEmpresa();
-    };
-    bindBandHandlers(*conferencia_, std::move(inputs));
+    bindBandHandlers(*conferencia_, [] { return session::LogotipoEmpresa(); });
 }
 
 void TF_RConferenciaAnaliticaEntradas::EmiteRelatorio(QObject* sender) {
+    // The controls are read here, once: the report prints these values even when a control
+    // changes while it is produced.
+    conferencia_->inputs = {Filtros(), memoLines(*MemoCfop)};
     Q_Relatorio.close();
-    AtribuiFiltros(Q_Relatorio);
+    bindFilterParams(Q_Relatorio, conferencia_->inputs.filters);
     // The detail rows and both summaries read one picture of the data while other
     // workstations write, until the print ends or the preview closes.
     const db::ReadSnapshot snapshot(Q_Relatorio.databaseName(), Q_Relatorio.sessionName());

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "erpdb/erpdb.h"
 #include "platform/db/errors.h"
 #include "platform/db/hook.h"
 #include "platform/db/query.h"
@@ -10,6 +11,14 @@
 namespace dbtest {
 
 namespace {
+
+// Every test of the layer reads the ERP's schemas and settings, as the product configures them.
+class ProductLayer : public testing::Environment {
+public:
+    void SetUp() override { erpdb::configureDatabaseLayer(); }
+};
+const testing::Environment* const productLayer =
+    testing::AddGlobalTestEnvironment(new ProductLayer);
 
 // A package function and a procedure, as a database's connection hook installs them.
 void getValor(sqlite3_context* ctx, int, sqlite3_value**) {

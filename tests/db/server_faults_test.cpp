@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/hook.h"
+#include "platform/db/layer_settings.h"
 #include "platform/db/pg_connect.h"
 #include "platform/db/pg_driver.h"
 #include "platform/db/pg_wait.h"
@@ -117,12 +118,12 @@ TEST_F(ServerFaultTest, TerminatedSessionFailsOneStatementThenTheNextUseReconnec
 // the next use establishes the connection again.
 TEST_F(ServerFaultTest, FrozenServerFailsTheStatementAfterTheReadTimeout) {
     ASSERT_EQ(count(), QStringLiteral("3"));
-    qputenv(db::detail::kReadTimeoutVar, "1");
+    qputenv(db::layerSettings().readTimeoutVariable.constData(), "1");
     const int frozen = backendPid();
     ASSERT_EQ(::kill(frozen, SIGSTOP), 0);
     const QString error = errorOf(QStringLiteral("SELECT COUNT(*) FROM VAREK.A"));
     ::kill(frozen, SIGCONT);
-    qunsetenv(db::detail::kReadTimeoutVar);
+    qunsetenv(db::layerSettings().readTimeoutVariable.constData());
     EXPECT_TRUE(error.startsWith(QStringLiteral("ORA-12609: TNS:Receive timeout occurred (the "
                                                 "server sent nothing for 1 s")))
         << error.toStdString();

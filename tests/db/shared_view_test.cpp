@@ -158,6 +158,24 @@ TEST_P(SharedViewTest, ResultColumnsAreTypedAsTheViewsColumns) {
     EXPECT_EQ(rows(sql), Rows{row({"1", "2"})});
 }
 
+TEST_P(SharedViewTest, SharedViewsAreNamedInTheOrderOfTheirNamesPastTheNamesTheQueryReads) {
+    const auto with = [this](const QString& cteName) {
+        return QStringLiteral("WITH \"%1\" AS MATERIALIZED (SELECT * FROM %2) SELECT ")
+            .arg(cteName, spelled(QStringLiteral("VAREK.V_TOTAIS")));
+    };
+    const std::pair<const char*, QString> cases[] = {
+        {"SELECT V.N FROM VAREK.V_TOTAIS V, VAREK.V_TOTAIS W WHERE V.A_ID = W.A_ID",
+         with(QStringLiteral("VIEW_ONCE_1"))},
+        {"SELECT V.N, O.K FROM VAREK.V_TOTAIS V, VAREK.V_TOTAIS W, VIEW_ONCE_1 O "
+         "WHERE V.A_ID = W.A_ID",
+         with(QStringLiteral("VIEW_ONCE_2"))},
+    };
+    for (const auto& [sql, prefix] : cases) {
+        const QString text = translated(QString::fromUtf8(sql));
+        EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+    }
+}
+
 // A file's views are read again when the file's schema changes. A server session reads its
 // catalog again only after its own DDL, so this case is the file's alone.
 using RedefinedViewTest = SharedViewTest;

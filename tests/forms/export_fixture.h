@@ -2,6 +2,7 @@
 // The export routines' fixture: a product table in an SQLite file opened as "Data_Base", a print
 // form to export with, recorded message boxes, and a reader of .xlsx files (openpyxl).
 
+#include "erpdb/erpdb.h"
 #include "forms/print_form.h"
 #include "platform/core/format_settings.h"
 #include "platform/db/database.h"
@@ -22,6 +23,8 @@
 class ExportTest : public ::testing::Test {
 protected:
     ExportTest() : settings_(core::FormatSettings::brazilian()), responders_(recordMessages()) {
+        // The table is the ERP's, made by hand: the layer reads it in the ERP's schemas.
+        erpdb::configureDatabaseLayer();
         const QString file = dir.filePath(QStringLiteral("erp.db"));
         sqlite3* db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);

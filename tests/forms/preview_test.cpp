@@ -495,7 +495,7 @@ TEST_P(PreviewPrintTest, CtrlPPrintsAndEscCloses) {
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("printer.pdf"));
-    qputenv(reports::printerPdfSetting, pdf.toLocal8Bit());
+    reports::setPrinterPdfFile(pdf);
     bool closedByEsc = false;
     QTimer::singleShot(0, [&] {
         TF_Preview* preview = forms::F_Preview;
@@ -518,7 +518,7 @@ TEST_P(PreviewPrintTest, CtrlPPrintsAndEscCloses) {
             preview->close();
     });
     form.Preview(&form, report);
-    qunsetenv(reports::printerPdfSetting);
+    reports::setPrinterPdfFile({});
     EXPECT_TRUE(closedByEsc);
     EXPECT_EQ(forms::F_Preview, nullptr);
     EXPECT_EQ(productions, productionsBefore + 2);

@@ -1,5 +1,7 @@
 #include "lookup_fixture.h"
 
+#include "erpdb/erpdb.h"
+
 #include "platform/db/database.h"
 
 #include <sqlite3.h>
@@ -55,6 +57,8 @@ void createFile(const QString& path) {
 void LookupTest::SetUpTestSuite() {
     if (database_)
         return;
+    // The tables are the ERP's, made by hand: the layer reads them in the ERP's schemas.
+    erpdb::configureDatabaseLayer();
     dir_ = new QTemporaryDir;
     ASSERT_TRUE(dir_->isValid());
     const QString file = dir_->filePath(QStringLiteral("lookup.db"));

@@ -87,13 +87,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         ASSERT_NO_FATAL_FAILURE(openWindow());
-        window->cxDateEdit1->setText(QStringLiteral("01/01/2026"));
-        window->cxDateEdit2->setText(QStringLiteral("31/01/2026"));
+        window->deDataInicial->setText(QStringLiteral("01/01/2026"));
+        window->deDataFinal->setText(QStringLiteral("31/01/2026"));
         pdf = folder.filePath(QStringLiteral("report.pdf"));
-        qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
+        reports::setPrinterPdfFile(pdf);
     }
 
-    void TearDown() override { qunsetenv(reports::printerPdfSetting); }
+    void TearDown() override { reports::setPrinterPdfFile({}); }
 
     void resetRun() {
         QFile::remove(pdf);
@@ -152,7 +152,7 @@ protected:
 };
 
 TEST_F(BadInputTest, GarbageInTheNumberFieldsKeepsThemReadableOrRefusesTheRun) {
-    forms::TNumEdit* const fields[] = {window->NumEdit2, window->NumEdit3, window->NumEdit5};
+    forms::TNumEdit* const fields[] = {window->edFornecedor, window->edCategoria, window->edNota};
     for (forms::TNumEdit* field : fields) {
         for (const QString& text : garbage()) {
             for (const bool paste : {true, false}) {
@@ -188,14 +188,14 @@ TEST_F(BadInputTest, GarbageInTheNumberFieldsKeepsThemReadableOrRefusesTheRun) {
 }
 
 TEST_F(BadInputTest, GarbagePastedIntoTheDateFieldsKeepsTheMaskOrRefusesTheRun) {
-    forms::TDateEdit* const fields[] = {window->cxDateEdit1, window->cxDateEdit2,
-                                        window->cxEdtDataBase};
+    forms::TDateEdit* const fields[] = {window->deDataInicial, window->deDataFinal,
+                                        window->deDataCriacao};
     QStringList texts = garbage();
     texts << QStringLiteral("31/02/2026") << QStringLiteral("99/99/9999") << QStringLiteral("0/0/0")
           << QStringLiteral("01/01/2026");
     for (forms::TDateEdit* field : fields) {
-        if (field == window->cxEdtDataBase) {
-            QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
+        if (field == window->deDataCriacao) {
+            QTest::mouseClick(window->chkFiltrarDataCriacao, Qt::LeftButton);
             ASSERT_TRUE(field->isVisible());
         }
         const QString original = field->Text();
@@ -230,16 +230,16 @@ TEST_F(BadInputTest, ImpossibleOrPartDatesInThePeriodGiveTheirMessageForBothButt
         QString text;
         QString message;
     };
-    window->CheckBox1->setChecked(true);
+    window->chkFiltrarDataCriacao->setChecked(true);
     const QString blank = QString::fromLatin1(forms::TDateEdit::kBlankText);
     const Case cases[] = {
-        {window->cxDateEdit1, QStringLiteral("31/02/2026"), QStringLiteral("31/02/2026")},
-        {window->cxDateEdit2, QStringLiteral("31/02/2026"), QStringLiteral("31/02/2026")},
-        {window->cxDateEdit1, QStringLiteral("  /12/2026"), QStringLiteral("  /12/2026")},
-        {window->cxDateEdit2, QStringLiteral("  /12/2026"), QStringLiteral("  /12/2026")},
-        {window->cxEdtDataBase, QStringLiteral("31/02/2026"), QStringLiteral("31/02/2026")},
-        {window->cxEdtDataBase, QStringLiteral("  /12/2026"), QStringLiteral("  /12/2026")},
-        {window->cxDateEdit1, blank,
+        {window->deDataInicial, QStringLiteral("31/02/2026"), QStringLiteral("31/02/2026")},
+        {window->deDataFinal, QStringLiteral("31/02/2026"), QStringLiteral("31/02/2026")},
+        {window->deDataInicial, QStringLiteral("  /12/2026"), QStringLiteral("  /12/2026")},
+        {window->deDataFinal, QStringLiteral("  /12/2026"), QStringLiteral("  /12/2026")},
+        {window->deDataCriacao, QStringLiteral("31/02/2026"), QStringLiteral("31/02/2026")},
+        {window->deDataCriacao, QStringLiteral("  /12/2026"), QStringLiteral("  /12/2026")},
+        {window->deDataInicial, blank,
          QStringLiteral("Data inicial ou data final deve ser preenchida!")},
     };
     window->MemoCfop->setPlainText(QStringLiteral("1102"));
@@ -334,8 +334,8 @@ TEST_F(BadInputTest, ALogoThatIsNotAPictureLeavesTheReportWithoutALogo) {
         erp.exec(QStringLiteral("UPDATE \"VAREK_FIS.EMPRESA\" SET LOGOTIPO = X'%1'")
                      .arg(QString::fromLatin1(c.logo.toHex())));
         ASSERT_NO_FATAL_FAILURE(openWindow());
-        window->cxDateEdit1->setText(QStringLiteral("01/01/2026"));
-        window->cxDateEdit2->setText(QStringLiteral("31/01/2026"));
+        window->deDataInicial->setText(QStringLiteral("01/01/2026"));
+        window->deDataFinal->setText(QStringLiteral("31/01/2026"));
         resetRun();
         QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
         EXPECT_TRUE(errors.isEmpty()) << c.what << ": " << errors.join('\n').toStdString();
@@ -346,9 +346,9 @@ TEST_F(BadInputTest, ALogoThatIsNotAPictureLeavesTheReportWithoutALogo) {
 }
 
 TEST_F(BadInputTest, ASwitchedOffCreationDateDoesNotStopTheRun) {
-    window->CheckBox1->setChecked(true);
-    window->cxEdtDataBase->setText(QStringLiteral("31/02/2026"));
-    window->CheckBox1->setChecked(false);
+    window->chkFiltrarDataCriacao->setChecked(true);
+    window->deDataCriacao->setText(QStringLiteral("31/02/2026"));
+    window->chkFiltrarDataCriacao->setChecked(false);
     resetRun();
     QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

@@ -63,8 +63,8 @@ protected:
                 forms::TF_RelatorioExportar::Execute(rows, report, columns);
             });
         ASSERT_NO_FATAL_FAILURE(openWindow());
-        window->cxDateEdit1->setText(QStringLiteral("01/01/2026"));
-        window->cxDateEdit2->setText(QStringLiteral("31/01/2026"));
+        window->deDataInicial->setText(QStringLiteral("01/01/2026"));
+        window->deDataFinal->setText(QStringLiteral("31/01/2026"));
     }
     void TearDown() override { forms::TF_Print_Form5::SetExportDialog({}); }
 
@@ -161,8 +161,8 @@ TEST_P(ExportWindowTest, ItsAcceleratorOpensTheExportDialogInEveryLanguage) {
         });
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit2));
-        QTest::keyClick(window->NumEdit2, key, Qt::AltModifier);
+        ASSERT_NO_FATAL_FAILURE(focus(window->edFornecedor));
+        QTest::keyClick(window->edFornecedor, key, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialogShown; }, 20000));
         EXPECT_TRUE(window->isVisible());
         testsupport::cancelPendingSteps();

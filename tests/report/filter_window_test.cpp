@@ -85,25 +85,25 @@ TEST_P(FilterWindowOn, OpensWithTheDefaultsInTheirPlaces) {
     // the sizes were made for).
     EXPECT_GE(w.width(), 541);
     EXPECT_EQ(w.height(), 359);
-    EXPECT_EQ(w.DBLookupComboBox1->currentText(), QStringLiteral("< Todas >"));
+    EXPECT_EQ(w.cbEmpresa->currentText(), QStringLiteral("< Todas >"));
     EXPECT_EQ(w.CodigoEmpresa(), 0.0);
     QStringList companies;
-    for (int i = 0; i < w.DBLookupComboBox1->count(); ++i)
-        companies << w.DBLookupComboBox1->itemText(i);
+    for (int i = 0; i < w.cbEmpresa->count(); ++i)
+        companies << w.cbEmpresa->itemText(i);
     EXPECT_EQ(companies,
               (QStringList{QStringLiteral("( 01) EMPRESA UM"), QStringLiteral("( 02) EMPRESA DOIS"),
                            QStringLiteral("< Todas >")}));
-    for (forms::TNumEdit* field : {w.NumEdit2, w.NumEdit3, w.NumEdit5})
+    for (forms::TNumEdit* field : {w.edFornecedor, w.edCategoria, w.edNota})
         EXPECT_EQ(field->Value(), 0.0L) << field->objectName().toStdString();
-    EXPECT_EQ(w.Label9->text(), QStringLiteral("< Todos >"));
-    EXPECT_EQ(w.Label10->text(), QStringLiteral("< Todas >"));
-    EXPECT_EQ(w.Label12->text(), QStringLiteral("< Todas >"));
+    EXPECT_EQ(w.lbFornecedor->text(), QStringLiteral("< Todos >"));
+    EXPECT_EQ(w.lbCategoria->text(), QStringLiteral("< Todas >"));
+    EXPECT_EQ(w.lbNota->text(), QStringLiteral("< Todas >"));
     EXPECT_TRUE(w.MemoCfop->toPlainText().isEmpty());
-    EXPECT_EQ(w.cxDateEdit1->Text(), dateText(today));
-    EXPECT_EQ(w.cxDateEdit2->Text(), dateText(today));
-    EXPECT_FALSE(w.CheckBox1->isChecked());
-    EXPECT_FALSE(w.cxEdtDataBase->isVisible());
-    EXPECT_EQ(w.cxEdtDataBase->Date(), session::DataHoraServidor().dateOnly());
+    EXPECT_EQ(w.deDataInicial->Text(), dateText(today));
+    EXPECT_EQ(w.deDataFinal->Text(), dateText(today));
+    EXPECT_FALSE(w.chkFiltrarDataCriacao->isChecked());
+    EXPECT_FALSE(w.deDataCriacao->isVisible());
+    EXPECT_EQ(w.deDataCriacao->Date(), session::DataHoraServidor().dateOnly());
     EXPECT_TRUE(w.cbIncluirLivros->isChecked());
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -113,18 +113,12 @@ TEST_P(FilterWindowOn, OpensWithTheDefaultsInTheirPlaces) {
         QRect rect;
     };
     const Place places[] = {
-        {w.DBLookupComboBox1, {111, 66, 340, 21}},
-        {w.NumEdit2, {111, 89, 76, 21}},
-        {w.sbFornecedor, {190, 89, 23, 22}},
-        {w.NumEdit3, {111, 112, 76, 21}},
-        {w.NumEdit5, {111, 135, 76, 21}},
-        {w.MemoCfop, {111, 157, 76, 59}},
-        {w.B_Cfop, {190, 158, 23, 21}},
-        {w.cxDateEdit1, {111, 217, 96, 21}},
-        {w.cxDateEdit2, {228, 217, 96, 21}},
-        {w.CheckBox1, {111, 241, 113, 17}},
-        {w.cxEdtDataBase, {228, 239, 96, 21}},
-        {w.gbOpcaoImpressao, {110, 264, 390, 56}},
+        {w.cbEmpresa, {111, 66, 340, 21}},     {w.edFornecedor, {111, 89, 76, 21}},
+        {w.sbFornecedor, {190, 89, 23, 22}},   {w.edCategoria, {111, 112, 76, 21}},
+        {w.edNota, {111, 135, 76, 21}},        {w.MemoCfop, {111, 157, 76, 59}},
+        {w.B_Cfop, {190, 158, 23, 21}},        {w.deDataInicial, {111, 217, 96, 21}},
+        {w.deDataFinal, {228, 217, 96, 21}},   {w.chkFiltrarDataCriacao, {111, 241, 113, 17}},
+        {w.deDataCriacao, {228, 239, 96, 21}}, {w.gbOpcaoImpressao, {110, 264, 390, 56}},
     };
     for (const Place& place : places) {
         const QRect actual(place.widget->mapTo(&w, QPoint(0, 0)), place.widget->size());
@@ -135,14 +129,15 @@ TEST_P(FilterWindowOn, OpensWithTheDefaultsInTheirPlaces) {
         // needs, and the group around the print option with it; the creation date moves right
         // of its check box when that grew over it.
         int width = place.rect.width();
-        if (place.widget == w.CheckBox1)
-            width = std::max(width, w.CheckBox1->sizeHint().width());
+        if (place.widget == w.chkFiltrarDataCriacao)
+            width = std::max(width, w.chkFiltrarDataCriacao->sizeHint().width());
         if (place.widget == w.gbOpcaoImpressao)
             width = std::max(width, w.cbIncluirLivros->geometry().right() + 14);
         EXPECT_EQ(actual.width(), width) << name;
-        const int x = place.widget == w.cxEdtDataBase
-                          ? std::max(place.rect.x(), w.CheckBox1->geometry().right() + 5)
-                          : place.rect.x();
+        const int x =
+            place.widget == w.deDataCriacao
+                ? std::max(place.rect.x(), w.chkFiltrarDataCriacao->geometry().right() + 5)
+                : place.rect.x();
         EXPECT_EQ(actual.x(), x) << name;
     }
     // The print option's group holds its option whole.
@@ -153,9 +148,9 @@ TEST_P(FilterWindowOn, OpensWithTheDefaultsInTheirPlaces) {
 // from box to box, passing the buttons by; Space on a button opens its lookup.
 TEST_F(FilterWindowTest, TabVisitsTheFiltersInTheirOrder) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
-    window->CheckBox1->click();
+    window->chkFiltrarDataCriacao->click();
     const auto visit = [&](Qt::Key key, int presses) {
-        ([&] { ASSERT_NO_FATAL_FAILURE(focus(window->DBLookupComboBox1)); })();
+        ([&] { ASSERT_NO_FATAL_FAILURE(focus(window->cbEmpresa)); })();
         QStringList visited{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < presses; ++i) {
             QTest::keyClick(QApplication::focusWidget(), key);
@@ -176,19 +171,19 @@ TEST_F(FilterWindowTest, TabVisitsTheFiltersInTheirOrder) {
         opened = true;
         dialog.reject();
     });
-    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit3));
-    QTest::keyClick(window->NumEdit3, Qt::Key_Tab);
+    ASSERT_NO_FATAL_FAILURE(focus(window->edCategoria));
+    QTest::keyClick(window->edCategoria, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), window->sbCategoria);
     QTest::keyClick(window->sbCategoria, Qt::Key_Space);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(window->focusWidget(), window->NumEdit3);
+    EXPECT_EQ(window->focusWidget(), window->edCategoria);
 }
 
 // A caption's text stands on the line of its box's text, as drawn.
 TEST_F(FilterWindowTest, CaptionsSitOnTheLineOfTheirBoxesText) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     window->MemoCfop->setPlainText(QStringLiteral("1102"));
-    window->CheckBox1->setFocus();
+    window->chkFiltrarDataCriacao->setFocus();
     const QImage image = window->grab().toImage();
     struct Pair {
         const char* caption;
@@ -196,13 +191,11 @@ TEST_F(FilterWindowTest, CaptionsSitOnTheLineOfTheirBoxesText) {
         QWidget* box;
         int boxGlyph;
     };
-    const Pair pairs[] = {{"Empresa", 0, window->DBLookupComboBox1, 2},
-                          {"Fornecedor", 0, window->NumEdit2, 0},
-                          {"Categoria", 0, window->NumEdit3, 0},
-                          {"Nota Fiscal", 0, window->NumEdit5, 0},
-                          {"CFOP", 0, window->MemoCfop, 0},
-                          {"Período", 0, window->cxDateEdit1, 0},
-                          {" a ", 1, window->cxDateEdit2, 0}};
+    const Pair pairs[] = {
+        {"Empresa", 0, window->cbEmpresa, 2},     {"Fornecedor", 0, window->edFornecedor, 0},
+        {"Categoria", 0, window->edCategoria, 0}, {"Nota Fiscal", 0, window->edNota, 0},
+        {"CFOP", 0, window->MemoCfop, 0},         {"Período", 0, window->deDataInicial, 0},
+        {" a ", 1, window->deDataFinal, 0}};
     const auto textOf = [](QWidget* box) {
         if (auto* combo = qobject_cast<QComboBox*>(box))
             return combo->currentText();
@@ -245,10 +238,10 @@ TEST_F(FilterWindowTest, TheFixedSizeWindowOffersNoMaximiseButton) {
 
 TEST_F(FilterWindowTest, CheckBox1ShowsAndHidesTheCreationDate) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
-    QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
-    EXPECT_TRUE(window->cxEdtDataBase->isVisible());
-    QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
-    EXPECT_FALSE(window->cxEdtDataBase->isVisible());
+    QTest::mouseClick(window->chkFiltrarDataCriacao, Qt::LeftButton);
+    EXPECT_TRUE(window->deDataCriacao->isVisible());
+    QTest::mouseClick(window->chkFiltrarDataCriacao, Qt::LeftButton);
+    EXPECT_FALSE(window->deDataCriacao->isVisible());
 }
 
 TEST_P(FilterWindowOn, SupplierFieldResolvesSuppliersAndCustomers) {
@@ -258,44 +251,44 @@ TEST_P(FilterWindowOn, SupplierFieldResolvesSuppliersAndCustomers) {
         const char* label;
     };
     for (const Case& c : {Case{"20", "FORNECEDOR VINTE"}, Case{"30", "CLIENTE TRINTA"}}) {
-        typeAndLeave(window->NumEdit2, QString::fromLatin1(c.typed));
-        EXPECT_EQ(window->Label9->text(), QString::fromLatin1(c.label)) << c.typed;
+        typeAndLeave(window->edFornecedor, QString::fromLatin1(c.typed));
+        EXPECT_EQ(window->lbFornecedor->text(), QString::fromLatin1(c.label)) << c.typed;
         // No message held the focus back: Tab went on to the box's lookup button.
         EXPECT_EQ(QApplication::focusWidget(), window->sbFornecedor) << c.typed;
-        window->NumEdit2->clear();
+        window->edFornecedor->clear();
     }
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_P(FilterWindowOn, UnknownSupplierShowsTheErrorAndKeepsTheFocus) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
-    typeAndLeave(window->NumEdit2, QStringLiteral("99"));
+    typeAndLeave(window->edFornecedor, QStringLiteral("99"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Fornecedor não Cadastrado!"));
     EXPECT_EQ(messages[0].icon, Icon::Error);
     EXPECT_EQ(messages[0].buttons, unsigned(ui::Ok));
-    EXPECT_TRUE(window->Label9->text().isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit2);
-    EXPECT_EQ(window->NumEdit2->Value(), 99.0L);
+    EXPECT_TRUE(window->lbFornecedor->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), window->edFornecedor);
+    EXPECT_EQ(window->edFornecedor->Value(), 99.0L);
 }
 
 TEST_P(FilterWindowOn, RestrictedCategoryResolvesForTheListedUser) {
     ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("VAREK")));
-    typeAndLeave(window->NumEdit3, QStringLiteral("7"));
-    EXPECT_EQ(window->Label10->text(), QStringLiteral("RESTRITA"));
+    typeAndLeave(window->edCategoria, QStringLiteral("7"));
+    EXPECT_EQ(window->lbCategoria->text(), QStringLiteral("RESTRITA"));
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_P(FilterWindowOn, RestrictedCategoryEndsTheActionForAnotherUser) {
     ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral("ANA")));
-    typeAndLeave(window->NumEdit3, QStringLiteral("8"));
-    EXPECT_EQ(window->Label10->text(), QStringLiteral("SEM LIVRO"));
-    typeAndLeave(window->NumEdit3, QStringLiteral("7"));
+    typeAndLeave(window->edCategoria, QStringLiteral("8"));
+    EXPECT_EQ(window->lbCategoria->text(), QStringLiteral("SEM LIVRO"));
+    typeAndLeave(window->edCategoria, QStringLiteral("7"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Usuário sem permissão para visualizar Entradas "
                                                "efetuadas na categoria selecionada: 7"));
     EXPECT_EQ(messages[0].icon, Icon::Warning);
-    EXPECT_EQ(window->Label10->text(), QStringLiteral("SEM LIVRO"));
+    EXPECT_EQ(window->lbCategoria->text(), QStringLiteral("SEM LIVRO"));
 }
 
 TEST_P(FilterWindowOn, PermissionAbortStopsTheReportRun) {
@@ -303,25 +296,25 @@ TEST_P(FilterWindowOn, PermissionAbortStopsTheReportRun) {
     session::InsereClausulaIn(report::TF_RConferenciaAnaliticaEntradas::kChaveCfop,
                               core::Variant(9999.0));
     window->MemoCfop->setPlainText(QStringLiteral("1102"));
-    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit3));
-    QTest::keyClicks(window->NumEdit3, QStringLiteral("7"));
+    ASSERT_NO_FATAL_FAILURE(focus(window->edCategoria));
+    QTest::keyClicks(window->edCategoria, QStringLiteral("7"));
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Usuário sem permissão")));
     // The run never reached the staging.
     EXPECT_EQ(staged(1), QStringList{QStringLiteral("9999")});
-    EXPECT_EQ(window->focusWidget(), window->NumEdit3);
+    EXPECT_EQ(window->focusWidget(), window->edCategoria);
 }
 
 TEST_P(FilterWindowOn, UnknownCategoryWarnsAndKeepsTheFocus) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
-    typeAndLeave(window->NumEdit3, QStringLiteral("55"));
+    typeAndLeave(window->edCategoria, QStringLiteral("55"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
               QStringLiteral("Atenção! Categoria Incorreta ou não Cadastrada, verifique!"));
     EXPECT_EQ(messages[0].icon, Icon::Warning);
-    EXPECT_EQ(window->focusWidget(), window->NumEdit3);
-    EXPECT_EQ(window->Label10->text(), QStringLiteral("< Todas >"));
+    EXPECT_EQ(window->focusWidget(), window->edCategoria);
+    EXPECT_EQ(window->lbCategoria->text(), QStringLiteral("< Todas >"));
 }
 
 TEST_P(FilterWindowOn, NoteFieldShowsTheSupplierOfASingleNote) {
@@ -333,14 +326,14 @@ TEST_P(FilterWindowOn, NoteFieldShowsTheSupplierOfASingleNote) {
     // 600 exists for two suppliers: no name and no message.
     for (const Case& c : {Case{"500", "FORNECEDOR DEZ"}, Case{"800", "CLIENTE TRINTA"},
                           Case{"600", ""}, Case{"700", "FORNECEDOR VINTE"}}) {
-        typeAndLeave(window->NumEdit5, QString::fromLatin1(c.typed));
-        EXPECT_EQ(window->Label12->text(), QString::fromLatin1(c.label)) << c.typed;
-        window->NumEdit5->clear();
+        typeAndLeave(window->edNota, QString::fromLatin1(c.typed));
+        EXPECT_EQ(window->lbNota->text(), QString::fromLatin1(c.label)) << c.typed;
+        window->edNota->clear();
     }
     EXPECT_TRUE(messages.empty()) << messageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    typeAndLeave(window->NumEdit5, QString());
-    EXPECT_EQ(window->Label12->text(), QStringLiteral("< Todas >"));
+    typeAndLeave(window->edNota, QString());
+    EXPECT_EQ(window->lbNota->text(), QStringLiteral("< Todas >"));
 }
 
 TEST_P(FilterWindowOn, NoteOutsideTheFiltersDoesNotExist) {
@@ -353,14 +346,14 @@ TEST_P(FilterWindowOn, NoteOutsideTheFiltersDoesNotExist) {
     // note at all.
     for (const Case& c : {Case{"", "700"}, Case{"20", "500"}, Case{"", "501"}}) {
         messages.clear();
-        window->NumEdit2->setText(QString::fromLatin1(c.supplier));
-        typeAndLeave(window->NumEdit5, QString::fromLatin1(c.note));
+        window->edFornecedor->setText(QString::fromLatin1(c.supplier));
+        typeAndLeave(window->edNota, QString::fromLatin1(c.note));
         ASSERT_EQ(messages.size(), 1u) << c.note;
         EXPECT_EQ(messages[0].text, QStringLiteral("Nota fiscal não existe!"));
         EXPECT_EQ(messages[0].icon, Icon::Error);
-        EXPECT_TRUE(window->Label12->text().isEmpty());
-        EXPECT_EQ(QApplication::focusWidget(), window->NumEdit5) << c.note;
-        window->NumEdit5->clear();
+        EXPECT_TRUE(window->lbNota->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), window->edNota) << c.note;
+        window->edNota->clear();
     }
 }
 
@@ -371,21 +364,21 @@ TEST_P(FilterWindowOn, SupplierLookupWritesTheChosenCode) {
         offered = firstColumn(dialog);
         search(dialog, QStringLiteral("VINTE"));
     });
-    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit2));
-    QTest::keyClick(window->NumEdit2, Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_NO_FATAL_FAILURE(focus(window->edFornecedor));
+    QTest::keyClick(window->edFornecedor, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(offered, (QStringList{"0", "30", "10", "20"}));
-    EXPECT_EQ(window->NumEdit2->Value(), 20.0L);
-    EXPECT_EQ(window->Label9->text(), QStringLiteral("FORNECEDOR VINTE"));
+    EXPECT_EQ(window->edFornecedor->Value(), 20.0L);
+    EXPECT_EQ(window->lbFornecedor->text(), QStringLiteral("FORNECEDOR VINTE"));
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_P(FilterWindowOn, CancelledLookupKeepsTheCodeAndRefreshesTheLabel) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
-    window->NumEdit2->setText(QStringLiteral("30"));
+    window->edFornecedor->setText(QStringLiteral("30"));
     whenModal([](QDialog& dialog) { dialog.reject(); });
     QTest::mouseClick(window->sbFornecedor, Qt::LeftButton);
-    EXPECT_EQ(window->NumEdit2->Value(), 30.0L);
-    EXPECT_EQ(window->Label9->text(), QStringLiteral("CLIENTE TRINTA"));
+    EXPECT_EQ(window->edFornecedor->Value(), 30.0L);
+    EXPECT_EQ(window->lbFornecedor->text(), QStringLiteral("CLIENTE TRINTA"));
 }
 
 TEST_P(FilterWindowOn, CategoryLookupOffersOnlyVisibleCategories) {
@@ -395,11 +388,11 @@ TEST_P(FilterWindowOn, CategoryLookupOffersOnlyVisibleCategories) {
         offered = firstColumn(dialog);
         search(dialog, QStringLiteral("LIVRO"));
     });
-    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit3));
-    QTest::keyClick(window->NumEdit3, Qt::Key_F3, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(focus(window->edCategoria));
+    QTest::keyClick(window->edCategoria, Qt::Key_F3, Qt::ControlModifier);
     EXPECT_EQ(offered, (QStringList{"0", "1", "8"}));
-    EXPECT_EQ(window->NumEdit3->Value(), 8.0L);
-    EXPECT_EQ(window->Label10->text(), QStringLiteral("SEM LIVRO"));
+    EXPECT_EQ(window->edCategoria->Value(), 8.0L);
+    EXPECT_EQ(window->lbCategoria->text(), QStringLiteral("SEM LIVRO"));
 }
 
 TEST_P(FilterWindowOn, NoteLookupOffersTheVisibleNotesOfThePeriod) {
@@ -409,17 +402,17 @@ TEST_P(FilterWindowOn, NoteLookupOffersTheVisibleNotesOfThePeriod) {
         offered = firstColumn(dialog);
         search(dialog, QStringLiteral("TRINTA"));
     });
-    ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit5));
-    QTest::keyClick(window->NumEdit5, Qt::Key_F3);
+    ASSERT_NO_FATAL_FAILURE(focus(window->edNota));
+    QTest::keyClick(window->edNota, Qt::Key_F3);
     EXPECT_EQ(offered, (QStringList{"0", "500", "600", "600", "800"}));
-    EXPECT_EQ(window->NumEdit5->Value(), 800.0L);
-    EXPECT_EQ(window->Label12->text(), QStringLiteral("CLIENTE TRINTA"));
+    EXPECT_EQ(window->edNota->Value(), 800.0L);
+    EXPECT_EQ(window->lbNota->text(), QStringLiteral("CLIENTE TRINTA"));
 }
 
 TEST_P(FilterWindowOn, NoteLookupFollowsTheSupplierFilterAndThePeriod) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
-    window->NumEdit2->setText(QStringLiteral("20"));
-    window->cxDateEdit1->SetDate(core::DateTime::fromQDate(today.addDays(-10)));
+    window->edFornecedor->setText(QStringLiteral("20"));
+    window->deDataInicial->SetDate(core::DateTime::fromQDate(today.addDays(-10)));
     QStringList offered;
     whenModal([&](QDialog& dialog) {
         offered = firstColumn(dialog);
@@ -428,8 +421,8 @@ TEST_P(FilterWindowOn, NoteLookupFollowsTheSupplierFilterAndThePeriod) {
     QTest::mouseClick(window->sbNota, Qt::LeftButton);
     EXPECT_EQ(offered, (QStringList{"0", "600", "700"}));
 
-    window->cxDateEdit1->SetDate(core::DateTime::fromQDate(today.addDays(1)));
-    window->cxDateEdit2->SetDate(core::DateTime::fromQDate(today.addDays(1)));
+    window->deDataInicial->SetDate(core::DateTime::fromQDate(today.addDays(1)));
+    window->deDataFinal->SetDate(core::DateTime::fromQDate(today.addDays(1)));
     whenModal([&](QDialog& dialog) {
         offered = firstColumn(dialog);
         dialog.reject();
@@ -455,10 +448,10 @@ TEST_P(FilterWindowOn, NoteLookupRefusesABadPeriodWithoutOpening) {
     };
     for (const Case& c : cases) {
         messages.clear();
-        window->cxDateEdit1->SetText(c.start);
-        window->cxDateEdit2->SetText(c.end);
-        ASSERT_NO_FATAL_FAILURE(focus(window->NumEdit5));
-        QTest::keyClick(window->NumEdit5, Qt::Key_F3, Qt::AltModifier);
+        window->deDataInicial->SetText(c.start);
+        window->deDataFinal->SetText(c.end);
+        ASSERT_NO_FATAL_FAILURE(focus(window->edNota));
+        QTest::keyClick(window->edNota, Qt::Key_F3, Qt::AltModifier);
         ASSERT_EQ(messages.size(), 1u) << c.message.toStdString();
         EXPECT_EQ(messages[0].text, c.message);
         EXPECT_EQ(messages[0].icon, Icon::Error);
@@ -525,10 +518,10 @@ TEST_P(FilterWindowOn, MemoLineWithLettersStopsTheRunWithTheConversionError) {
 TEST_P(FilterWindowOn, PartlyTypedDateStopsThePeriodCheckWithTheConversionError) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     session::InsereClausulaIn(1, core::Variant(9999.0));
-    window->cxDateEdit1->Clear();
-    ASSERT_NO_FATAL_FAILURE(focus(window->cxDateEdit1));
-    window->cxDateEdit1->setCursorPosition(0);
-    QTest::keyClicks(window->cxDateEdit1, QStringLiteral("1203"));
+    window->deDataInicial->Clear();
+    ASSERT_NO_FATAL_FAILURE(focus(window->deDataInicial));
+    window->deDataInicial->setCursorPosition(0);
+    QTest::keyClicks(window->deDataInicial, QStringLiteral("1203"));
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("12/03/"))) << errors[0].toStdString();
@@ -539,13 +532,13 @@ TEST_P(FilterWindowOn, PartlyTypedDateStopsThePeriodCheckWithTheConversionError)
 TEST_P(FilterWindowOn, FilterParametersComeFromTheControls) {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     ASSERT_TRUE(window->SetCodigoEmpresa(2));
-    window->NumEdit2->setText(QStringLiteral("20"));
-    window->NumEdit3->setText(QStringLiteral("8"));
-    window->NumEdit5->setText(QStringLiteral("600"));
-    window->cxDateEdit1->SetDate(core::DateTime::fromDate(2026, 1, 2));
-    window->cxDateEdit2->SetDate(core::DateTime::fromDate(2026, 1, 31));
-    window->cxEdtDataBase->SetDate(core::DateTime::fromDate(2026, 1, 15));
-    window->CheckBox1->setChecked(true);
+    window->edFornecedor->setText(QStringLiteral("20"));
+    window->edCategoria->setText(QStringLiteral("8"));
+    window->edNota->setText(QStringLiteral("600"));
+    window->deDataInicial->SetDate(core::DateTime::fromDate(2026, 1, 2));
+    window->deDataFinal->SetDate(core::DateTime::fromDate(2026, 1, 31));
+    window->deDataCriacao->SetDate(core::DateTime::fromDate(2026, 1, 15));
+    window->chkFiltrarDataCriacao->setChecked(true);
     window->cbIncluirLivros->setChecked(false);
     window->FiltraCFOP = 1;
 

@@ -15,12 +15,12 @@ protected:
 };
 
 TEST_F(KeysTest, CtrlASelectsTheWholeCodeSoTypingReplacesIt) {
-    focus(window->NumEdit2);
-    QTest::keyClicks(window->NumEdit2, QStringLiteral("10"));
-    QTest::keyClick(window->NumEdit2, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(window->NumEdit2->selectedText(), QStringLiteral("10"));
-    QTest::keyClicks(window->NumEdit2, QStringLiteral("20"));
-    EXPECT_EQ(window->NumEdit2->text(), QStringLiteral("20"));
+    focus(window->edFornecedor);
+    QTest::keyClicks(window->edFornecedor, QStringLiteral("10"));
+    QTest::keyClick(window->edFornecedor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window->edFornecedor->selectedText(), QStringLiteral("10"));
+    QTest::keyClicks(window->edFornecedor, QStringLiteral("20"));
+    EXPECT_EQ(window->edFornecedor->text(), QStringLiteral("20"));
 }
 
 TEST_F(KeysTest, LookupButtonsNameF3) {

@@ -1,6 +1,7 @@
 // The report run of the window: Q_Relatorio opened with the filters, the empty result refused
 // for both buttons, the printed report and the preview, on demo data of January 2026.
 #include "forms/date_edit.h"
+#include "forms/numedit.h"
 #include "forms/preview.h"
 #include "platform/core/formatting.h"
 #include "platform/db/connection.h"
@@ -15,7 +16,9 @@
 #include "support/fixture_sql.h"
 #include "window_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -39,17 +42,17 @@ protected:
         setPeriod(QStringLiteral("01/01/2026"), QStringLiteral("31/01/2026"));
     }
 
-    void TearDown() override { qunsetenv(reports::printerPdfSetting); }
+    void TearDown() override { reports::setPrinterPdfFile({}); }
 
     void setPeriod(const QString& from, const QString& to) {
-        window->cxDateEdit1->setText(from);
-        window->cxDateEdit2->setText(to);
+        window->deDataInicial->setText(from);
+        window->deDataFinal->setText(to);
     }
 
     /// Prints with the printer sent to `name` in the test folder; returns the PDF's text.
     QString printTo(const QString& name) {
         const QString pdf = folder.filePath(name);
-        qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
+        reports::setPrinterPdfFile(pdf);
         QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
         if (!QFile::exists(pdf))
             return {};
@@ -80,7 +83,7 @@ protected:
 TEST_P(ReportRunTest, EmptyResultIsRefusedForBothButtons) {
     setPeriod(QStringLiteral("01/06/2025"), QStringLiteral("30/06/2025"));
     const QString pdf = folder.filePath(QStringLiteral("empty.pdf"));
-    qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
+    reports::setPrinterPdfFile(pdf);
     for (QWidget* button :
          {static_cast<QWidget*>(window->B_Visualiza), static_cast<QWidget*>(window->B_Imprime)}) {
         messages.clear();
@@ -222,6 +225,29 @@ TEST_P(ReportRunTest, NoteCommittedByAnotherStationMidReportStaysOutOfItsSummary
     const QString after = printTo(QStringLiteral("after.pdf"));
     EXPECT_GT(window->TotalValorContabil, total);
     EXPECT_NE(summarySection(after), summarySection(clean));
+}
+
+TEST_P(ReportRunTest, ControlsChangedWhileTheReportPrintsLeaveItsPagesAsTheRunStarted) {
+    const QString clock = QStringLiteral("\\d{2}:\\d{2}(:\\d{2})?");
+    const QString clean = printTo(QStringLiteral("clean.pdf")).remove(QRegularExpression(clock));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(clean.contains(QStringLiteral("RESUMO DE ENTRADA POR CFOP")));
+
+    // Once production started, every filter the bands print or bind is changed.
+    auto& reportStart = window->ppReport1.beforePrint;
+    const auto bound = reportStart;
+    reportStart = [this, bound] {
+        bound();
+        window->edNota->SetValue(1);
+        window->chkFiltrarDataCriacao->setChecked(!window->chkFiltrarDataCriacao->isChecked());
+        window->MemoCfop->setPlainText(QStringLiteral("5102"));
+        window->cbIncluirLivros->setChecked(!window->cbIncluirLivros->isChecked());
+    };
+    const QString changed =
+        printTo(QStringLiteral("changed.pdf")).remove(QRegularExpression(clock));
+    reportStart = bound;
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(changed.toStdString(), clean.toStdString());
 }
 
 TEST_P(ReportRunOnFile, PreviewIsOwnedByTheWindowAndReleasedAfterwards) {

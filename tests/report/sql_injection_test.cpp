@@ -49,7 +49,7 @@ TEST_F(FilterWindowTest, TypedTextNeverBecomesPartOfAStatement) {
     const double notes = noteCount();
     // A run that got as far as printing would print to a file.
     QTemporaryDir folder;
-    qputenv(reports::printerPdfSetting, QFile::encodeName(folder.filePath("run.pdf")));
+    reports::setPrinterPdfFile(folder.filePath("run.pdf"));
     testsupport::StatementRecorder recorder(module->Database1->handle()->sqlite());
 
     for (const QString& payload : kPayloads) {
@@ -72,9 +72,10 @@ TEST_F(FilterWindowTest, TypedTextNeverBecomesPartOfAStatement) {
         }
         // Every text field of the window, then a run of the report.
         for (QWidget* field :
-             {static_cast<QWidget*>(window->NumEdit2), static_cast<QWidget*>(window->NumEdit3),
-              static_cast<QWidget*>(window->NumEdit5), static_cast<QWidget*>(window->cxDateEdit1),
-              static_cast<QWidget*>(window->cxDateEdit2),
+             {static_cast<QWidget*>(window->edFornecedor),
+              static_cast<QWidget*>(window->edCategoria), static_cast<QWidget*>(window->edNota),
+              static_cast<QWidget*>(window->deDataInicial),
+              static_cast<QWidget*>(window->deDataFinal),
               static_cast<QWidget*>(window->MemoCfop)}) {
             field->setFocus();
             QTest::keyClicks(field, payload);
@@ -92,7 +93,7 @@ TEST_F(FilterWindowTest, TypedTextNeverBecomesPartOfAStatement) {
         leaked((errors + messageTexts()).filter(QRegularExpression(QStringLiteral("^ORA-"))));
     EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(noteCount(), notes);
-    qunsetenv(reports::printerPdfSetting);
+    reports::setPrinterPdfFile({});
 }
 
 } // namespace

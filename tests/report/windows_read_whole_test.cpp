@@ -104,8 +104,8 @@ TEST_F(WindowsReadWhole, EveryWindowShowsItsTextsWhole) {
     });
 
     // The preview of January's report, its page box holding a six-digit page number.
-    window->cxDateEdit1->setText(QStringLiteral("01/01/2026"));
-    window->cxDateEdit2->setText(QStringLiteral("31/01/2026"));
+    window->deDataInicial->setText(QStringLiteral("01/01/2026"));
+    window->deDataFinal->setText(QStringLiteral("31/01/2026"));
     bool previewed = false;
     whenModal([&](QDialog& dialog) {
         auto* preview = qobject_cast<forms::TF_Preview*>(&dialog);

@@ -109,12 +109,12 @@ protected:
             return;
         ASSERT_TRUE(folder.isValid());
         ASSERT_NO_FATAL_FAILURE(openWindow());
-        window->cxDateEdit1->setText(QStringLiteral("01/01/2026"));
-        window->cxDateEdit2->setText(QStringLiteral("31/01/2026"));
+        window->deDataInicial->setText(QStringLiteral("01/01/2026"));
+        window->deDataFinal->setText(QStringLiteral("31/01/2026"));
         pdf = folder.filePath(QStringLiteral("r.pdf"));
-        qputenv(reports::printerPdfSetting, QFile::encodeName(pdf));
+        reports::setPrinterPdfFile(pdf);
     }
-    void TearDown() override { qunsetenv(reports::printerPdfSetting); }
+    void TearDown() override { reports::setPrinterPdfFile({}); }
 
     static db::Connection* connection() {
         return db::openDatabase({}, QStringLiteral("Data_Base")).handle();
@@ -147,8 +147,8 @@ protected:
             seen.line = window->L_Trabalhando->text();
             seen.cursor = window->cursor().shape();
             seen.visibleButton = window->B_Cancelar->isVisible();
-            QTest::keyClicks(window->NumEdit2, QStringLiteral("7"));
-            seen.typed = window->NumEdit2->text();
+            QTest::keyClicks(window->edFornecedor, QStringLiteral("7"));
+            seen.typed = window->edFornecedor->text();
             stop();
             held.cancelled();
         });

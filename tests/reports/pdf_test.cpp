@@ -219,7 +219,7 @@ TEST_F(PdfTest, AFileChosenInThePrintDialogIsTheLeanPdf) {
 
 TEST_F(PdfTest, PrinterSettingSendsOutputToAFileWithoutDialog) {
     const QString file = dir.filePath("headless.pdf");
-    qputenv(printerPdfSetting, file.toLocal8Bit());
+    reports::setPrinterPdfFile(file);
     ui::Responders responders;
     responders.printDialog = [](QPrinter&) -> bool {
         throw std::logic_error("no dialog expected");
@@ -227,7 +227,7 @@ TEST_F(PdfTest, PrinterSettingSendsOutputToAFileWithoutDialog) {
     ui::ScopedResponders scoped(responders);
 
     const int pages = printToPrinter(report);
-    qunsetenv(printerPdfSetting);
+    reports::setPrinterPdfFile({});
 
     EXPECT_EQ(pages, 3);
     EXPECT_TRUE(pdfText(file).contains("Conferência Analítica - Entradas"));

@@ -75,8 +75,13 @@ bool isRolePassword(sqlite3* connection, const QString& role, const QString& pas
 QString setting(sqlite3* connection, const QString& name);
 void setSetting(sqlite3* connection, const QString& name, const QString& value);
 
-/// Adds the server side to every connection the database layer opens from now on (once per
-/// process; later calls do nothing).
+/// Tells the database layer the ERP's schemas, its server settings' prefix ("varek"), the
+/// program's name on a server ("varek") and the read timeout's variable
+/// (VAREK_DB_READ_TIMEOUT). Every entry point that connects or creates a database calls it.
+void configureDatabaseLayer();
+
+/// Configures the database layer, then adds the server side to every connection it opens from
+/// now on (once per process; later calls do nothing).
 void installConnectionHook();
 
 /// What the hook does for one connection: checks the login (ORA-01017 for a bad one), sets

@@ -1,7 +1,7 @@
 #include "context.h"
 
+#include "dialect.h"
 #include "errors.h"
-#include "printer.h"
 #include "sqlite_error.h"
 
 #include <QMutex>

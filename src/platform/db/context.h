@@ -39,7 +39,7 @@ bool groupsRows(const QString& viewDefinition);
 class Catalog {
 public:
     virtual ~Catalog() = default;
-    /// The columns of a table or view by its storage name ("VAREK.A", "ERPDB_USERS"); nullopt
+    /// The columns of a table or view by its storage name ("S.A", "USERS"); nullopt
     /// when there is no such object. A session's temporary table of that exact name comes
     /// first, as on SQLite.
     virtual std::optional<TableInfo> table(const QString& name) = 0;

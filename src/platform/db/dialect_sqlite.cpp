@@ -1,6 +1,6 @@
 // SQLite's spelling: "?N" binds, tables named "SCHEMA.OBJECT", the ORA_* functions native.
 
-#include "printer.h"
+#include "dialect.h"
 
 namespace db::detail {
 

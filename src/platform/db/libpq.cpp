@@ -16,11 +16,11 @@ Libpq loadLibpq(const char* soname) {
                 .arg(library, reason));
     Libpq table;
     const char* missing = nullptr;
-#define VAREK_LIBPQ_RESOLVE(name)                                                                  \
+#define DB_LIBPQ_RESOLVE(name)                                                                     \
     if (!missing && !core::resolveFunction(handle, #name, table.name, reason))                     \
         missing = #name;
-    VAREK_LIBPQ_FUNCTIONS(VAREK_LIBPQ_RESOLVE)
-#undef VAREK_LIBPQ_RESOLVE
+    DB_LIBPQ_FUNCTIONS(DB_LIBPQ_RESOLVE)
+#undef DB_LIBPQ_RESOLVE
     if (missing) {
         core::closeLibrary(handle);
         throw DatabaseError(QStringLiteral("ORA-06521: error mapping function %1 of %2 (%3)")

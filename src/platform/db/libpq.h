@@ -2,15 +2,15 @@
 // libpq, the PostgreSQL client library, loaded when the first server name needs it: a process
 // that only opens SQLite files never maps libpq nor what it pulls in (OpenSSL, Kerberos, LDAP,
 // ...), which costs memory and start-up time. Code calls libpq only through the table that
-// `libpq()` returns; this library and erpdb link no libpq, so a direct PQ* call fails to link.
-// libpq-fe.h still gives the types and constants. Adding a function: one line in the list.
+// `libpq()` returns; this library and its callers link no libpq, so a direct PQ* call fails to
+// link. libpq-fe.h still gives the types and constants. Adding a function: one line in the list.
 
 #include <libpq-fe.h>
 
 namespace db {
 
 // The libpq functions the product calls.
-#define VAREK_LIBPQ_FUNCTIONS(X)                                                                   \
+#define DB_LIBPQ_FUNCTIONS(X)                                                                      \
     X(PQcancel)                                                                                    \
     X(PQclear)                                                                                     \
     X(PQcmdStatus)                                                                                 \
@@ -63,9 +63,9 @@ namespace db {
 
 /// libpq's functions, each member named and typed as libpq declares it.
 struct Libpq {
-#define VAREK_LIBPQ_MEMBER(name) decltype(&::name) name = nullptr;
-    VAREK_LIBPQ_FUNCTIONS(VAREK_LIBPQ_MEMBER)
-#undef VAREK_LIBPQ_MEMBER
+#define DB_LIBPQ_MEMBER(name) decltype(&::name) name = nullptr;
+    DB_LIBPQ_FUNCTIONS(DB_LIBPQ_MEMBER)
+#undef DB_LIBPQ_MEMBER
 };
 
 /// The soname loaded: libpq's ABI since PostgreSQL 8.

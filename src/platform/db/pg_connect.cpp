@@ -1,5 +1,6 @@
 #include "pg_connect.h"
 
+#include "layer_settings.h"
 #include "libpq.h"
 #include "pg_wait.h"
 
@@ -40,8 +41,9 @@ pg_conn* connectServer(const QString& conninfo, const QString& user, const QStri
         keys.push_back(key);
         values.push_back(value);
     }
+    const QByteArray application = layerSettings().applicationName.toUtf8();
     const char* const fixedKeys[] = {"dbname", "application_name", "options"};
-    const char* const fixedValues[] = {info.constData(), "varek",
+    const char* const fixedValues[] = {info.constData(), application.constData(),
                                        "-c DateStyle=ISO,DMY -c client_encoding=UTF8 "
                                        "-c search_path=public,ora"};
     keys.insert(keys.end(), std::begin(fixedKeys), std::end(fixedKeys));
@@ -82,7 +84,7 @@ QString lostMessage(const pg_result* result, pg_conn* conn) {
         return QStringLiteral("ORA-12609: TNS:Receive timeout occurred (the server sent nothing "
                               "for %1 s; %2 sets the limit)")
             .arg(readTimeoutSeconds())
-            .arg(QString::fromLatin1(kReadTimeoutVar));
+            .arg(QString::fromLatin1(layerSettings().readTimeoutVariable));
     auto* r = const_cast<PGresult*>(result);
     const char* primary = r ? libpq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     QString reason = primary ? firstLine(primary) : QString();

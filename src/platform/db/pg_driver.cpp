@@ -3,6 +3,7 @@
 #include "column_value.h"
 #include "context.h"
 #include "errors.h"
+#include "layer_settings.h"
 #include "libpq.h"
 #include "pg_connect.h"
 #include "pg_error.h"
@@ -432,10 +433,10 @@ void PgDriver::prepareSession() {
     const QByteArray format = state_.nlsDateFormat.toUtf8();
     const QByteArray numeric = state_.nlsNumericCharacters.toUtf8();
     const char* nls[] = {format.constData(), numeric.constData()};
-    ResultPtr r(detail::execParams(conn_,
-                                   "SELECT set_config('varek.nls_date_format', $1, false), "
-                                   "set_config('varek.nls_numeric_characters', $2, false)",
-                                   2, nullptr, nls));
+    const QByteArray prefix = layerSettings().serverSettingsPrefix.toUtf8();
+    const QByteArray sql = "SELECT set_config('" + prefix + ".nls_date_format', $1, false), " +
+                           "set_config('" + prefix + ".nls_numeric_characters', $2, false)";
+    ResultPtr r(detail::execParams(conn_, sql.constData(), 2, nullptr, nls));
     if (!r || libpq().PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         throwResult(r.get(), conn_);
 }

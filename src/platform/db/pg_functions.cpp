@@ -1,9 +1,11 @@
 // The ORA_* functions in PostgreSQL's own SQL, with Oracle's semantics: '' is NULL, numbers
 // are decimal (numeric), text converts under the session's NLS settings (the settings
-// varek.nls_date_format and varek.nls_numeric_characters), errors read as Oracle's.
+// PREFIX.nls_date_format and PREFIX.nls_numeric_characters, the prefix the product gives in
+// layer_settings.h), errors read as Oracle's.
 
 #include "connection.h"
 #include "errors.h"
+#include "layer_settings.h"
 #include "pg_driver.h"
 #include "server_functions.h"
 
@@ -16,10 +18,10 @@ CREATE SCHEMA IF NOT EXISTS ora;
 GRANT USAGE ON SCHEMA ora TO PUBLIC;
 
 CREATE OR REPLACE FUNCTION ora.ora_nls_decimal() RETURNS text LANGUAGE sql STABLE AS $$
-  SELECT left(coalesce(nullif(current_setting('varek.nls_numeric_characters', true), ''), ',.'), 1)
+  SELECT left(coalesce(nullif(current_setting('@PREFIX@.nls_numeric_characters', true), ''), ',.'), 1)
 $$;
 CREATE OR REPLACE FUNCTION ora.ora_nls_date_format() RETURNS text LANGUAGE sql STABLE AS $$
-  SELECT coalesce(nullif(current_setting('varek.nls_date_format', true), ''), 'DD/MM/YYYY')
+  SELECT coalesce(nullif(current_setting('@PREFIX@.nls_date_format', true), ''), 'DD/MM/YYYY')
 $$;
 
 -- Numbers
@@ -183,9 +185,9 @@ $$;
 CREATE OR REPLACE FUNCTION ora.ora_last_day(d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS
   $$ SELECT date_trunc('month', d) + interval '1 month - 1 day' + (d - date_trunc('day', d)) $$;
 
--- The server's clock, moved by the setting varek.clock_offset_seconds when a database sets it.
+-- The server's clock, moved by the setting @PREFIX@.clock_offset_seconds when a database sets it.
 CREATE OR REPLACE FUNCTION ora.ora_sysdate() RETURNS timestamp LANGUAGE sql STABLE AS $$
-  SELECT localtimestamp(0) + coalesce(nullif(current_setting('varek.clock_offset_seconds', true), '')::numeric, 0)
+  SELECT localtimestamp(0) + coalesce(nullif(current_setting('@PREFIX@.clock_offset_seconds', true), '')::numeric, 0)
          * interval '1 second'
 $$;
 CREATE OR REPLACE FUNCTION ora.ora_user() RETURNS text LANGUAGE sql STABLE AS $$ SELECT upper(session_user::text) $$;
@@ -284,7 +286,8 @@ CREATE OR REPLACE FUNCTION ora.ora_cast_char(t text, width numeric) RETURNS text
 } // namespace
 
 QString serverFunctionsSql() {
-    return QString::fromUtf8(kScript);
+    return QString::fromUtf8(kScript).replace(QLatin1String("@PREFIX@"),
+                                              layerSettings().serverSettingsPrefix);
 }
 
 void installServerFunctions(Connection& connection) {

@@ -26,7 +26,7 @@ void PgStatementCache::follow(PGconn* conn, qint64 schemaVersion) {
 
 bool PgStatementCache::prepare(PGconn* conn, const QByteArray& sql, int count, const Oid* types,
                                QByteArray& name) {
-    const QByteArray fresh = "varek_" + QByteArray::number(nextName_++);
+    const QByteArray fresh = "stmt_" + QByteArray::number(nextName_++);
     PGresult* result = detail::prepare(conn, fresh.constData(), sql.constData(), count, types);
     const bool ok = result && libpq().PQresultStatus(result) == PGRES_COMMAND_OK;
     libpq().PQclear(result);

@@ -1,5 +1,6 @@
 #include "pg_wait.h"
 
+#include "layer_settings.h"
 #include "libpq.h"
 
 #include <QDeadlineTimer>
@@ -89,7 +90,9 @@ void discardPending(PGconn* conn) {
 
 int readTimeoutSeconds() {
     bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue(kReadTimeoutVar, &ok);
+    const QByteArray& variable = layerSettings().readTimeoutVariable;
+    const int seconds =
+        variable.isEmpty() ? 0 : qEnvironmentVariableIntValue(variable.constData(), &ok);
     return ok && seconds >= 0 ? seconds : kDefaultReadTimeoutSeconds;
 }
 

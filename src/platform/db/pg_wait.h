@@ -9,13 +9,12 @@
 
 namespace db::detail {
 
-/// The environment variable that sets the read timeout in seconds; 0 waits for ever.
-inline constexpr char kReadTimeoutVar[] = "VAREK_DB_READ_TIMEOUT";
 /// The read timeout when the environment sets none: longer than the slowest statement of a
 /// large report, well under the minute a user waits before giving up.
 inline constexpr int kDefaultReadTimeoutSeconds = 30;
 
-/// The read timeout in seconds (kReadTimeoutVar, else the default); 0 when there is none.
+/// The read timeout in seconds (LayerSettings::readTimeoutVariable, else the default); 0 when
+/// there is none.
 int readTimeoutSeconds();
 
 /// PQgetResult, waiting at most the read timeout for each byte the result needs.

@@ -1,10 +1,12 @@
 #pragma once
 // Writes parsed Oracle statements in a backend's SQL: names resolved against the catalog, (+)
 // joins turned into LEFT JOINs, functions mapped, and values converted where Oracle would. The
-// rewrites are the same for every backend; a Dialect holds what is spelled differently.
+// rewrites are the same for every backend; a Dialect (dialect.h) holds what is spelled
+// differently.
 
 #include "ast.h"
 #include "context.h"
+#include "dialect.h"
 
 #include <QHash>
 #include <QMap>
@@ -13,11 +15,6 @@
 #include <vector>
 
 namespace db::detail {
-
-struct Typed {
-    QString sql;
-    SqlType type = SqlType::Unknown;
-};
 
 /// A table, view or subquery of a FROM clause, as names resolve against it.
 struct Source {
@@ -43,48 +40,6 @@ struct SelectResult {
     std::vector<SqlType> types;
 };
 
-/// The spelling of one target: SQLite's or PostgreSQL's. The layer's Oracle functions are
-/// called ORA_* in both (native functions in SQLite, server-side functions in PostgreSQL).
-class Dialect {
-public:
-    virtual ~Dialect() = default;
-    /// The placeholder of the bind at 1-based `position`, holding a value of kind `type`.
-    virtual QString placeholder(int position, BindType type) const = 0;
-    /// A stored table or view by its storage name ("VAREK.A": schema and object).
-    virtual QString tableName(const QString& storageName) const = 0;
-    /// Equality that holds for NULL = NULL (DECODE's matching).
-    virtual QString sameValue(const QString& a, const QString& b) const = 0;
-    /// GREATEST or LEAST of two or more values: NULL when any is NULL, as in Oracle.
-    virtual QString greatestLeast(bool greatest, const QStringList& values) const = 0;
-    /// The row address of a table, by its qualifier.
-    virtual QString rowid(const QString& qualifier) const = 0;
-    /// Oracle's || over the parts (NULL counts as empty; all NULL gives NULL).
-    virtual QString concat(const std::vector<Typed>& parts) const = 0;
-    /// Whether SELECT DISTINCT may be ordered by expressions outside its select list (else the
-    /// query is wrapped and ordered outside).
-    virtual bool ordersDistinctByAnyExpression() const = 0;
-    /// What joins the inner tables of an old-style join when LEFT JOINs follow them: a LEFT
-    /// JOIN's condition must be able to read every one of them.
-    virtual QString innerJoinSeparator() const = 0;
-    /// The argument list of SUBSTR or INSTR, whose first `texts` arguments are text and the
-    /// rest positions. By default every argument goes as text (the functions read positions
-    /// back as numbers).
-    virtual QString positionedTextArguments(const std::vector<Typed>& args, int texts) const;
-    /// Whether a grouped view that a query reads more than once is computed once, as a
-    /// materialized common table expression every reference reads.
-    virtual bool sharesRepeatedGroupedViews() const = 0;
-    /// `value` among the keys a subquery gives that reads nothing of the rows around it,
-    /// spelled so that the backend computes the keys once and may carry them into a grouped
-    /// view as a condition on its grouping column.
-    virtual QString inKeys(const QString& value, const QString& keys) const = 0;
-    /// Whether inKeys() on a grouped view's column reaches inside the view (else the view's
-    /// own query must stand in its place for the keys to reach its rows).
-    virtual bool carriesKeysIntoGroupedViews() const = 0;
-};
-
-const Dialect& sqliteDialect();
-const Dialect& postgresDialect();
-
 class Printer {
 public:
     Printer(Context& context, const QMap<QString, BindType>& bindTypes)
@@ -103,8 +58,8 @@ private:
     // queries
     /// The query of a statement: its grouped views read more than once computed once.
     SelectResult query(const sql::Select& select);
-    /// Names a common table expression for each grouped view `select` reads more than once
-    /// (in shared_) and returns their WITH clause; empty when there is none.
+    /// The WITH clause of the grouped views `select` reads more than once (repeatedGroupedViews,
+    /// their names kept in shared_); empty when there is none.
     QString shareRepeatedViews(const sql::Select& select);
     SelectResult select(const sql::Select& select, const Scope* parent);
     /// The cores of `branches` joined by their operators (or all by `joinedBy` when given),
@@ -144,8 +99,6 @@ QString asDate(const Typed& value);
 void harmonize(Typed& a, Typed& b);
 /// Converts `value` to the kind of a result whose type is `type` (CASE, DECODE, NVL).
 QString convertTo(const Typed& value, SqlType type);
-QString quoteIdentifier(const QString& name);
-QString quoteString(const QString& text);
 
 /// Translates with the context's catalog and dialect, cached by text and bind types.
 Translation translate(Context& context, const QString& oracleSql,

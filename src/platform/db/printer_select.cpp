@@ -358,38 +358,16 @@ QString Printer::orderBy(const std::vector<sql::OrderItem>& order, bool compound
 
 QString Printer::shareRepeatedViews(const sql::Select& select) {
     shared_.clear();
-    if (!context_.dialect().sharesRepeatedGroupedViews())
+    const std::vector<SharedView> views = repeatedGroupedViews(select, context_);
+    if (views.empty())
         return {};
-    const QHash<QString, int> references = relationReferences(select);
-    QStringList repeated;
-    for (auto it = references.cbegin(); it != references.cend(); ++it) {
-        if (it.value() < 2)
-            continue;
-        // A session's private table of that name is never a view.
-        const TableInfo* info = context_.table(it.key());
-        if (info && info->relation.isEmpty() && context_.groupedView(it.key()))
-            repeated << it.key();
-    }
-    if (repeated.isEmpty())
-        return {};
-    // Stable names in a stable order: the text is a cache key on the server.
-    repeated.sort();
-    // A common table expression hides every relation of its name the statement reads
-    // unqualified, so its name is one the statement does not use.
-    QSet<QString> taken;
-    for (auto it = references.cbegin(); it != references.cend(); ++it)
-        taken.insert(it.key().toUpper());
     QStringList definitions;
-    int number = 0;
-    for (const QString& view : repeated) {
-        QString name;
-        do
-            name = QStringLiteral("VIEW_ONCE_%1").arg(++number);
-        while (taken.contains(name));
-        const QString quoted = quoteIdentifier(name);
-        shared_.insert(view, quoted);
+    for (const SharedView& view : views) {
+        const QString quoted = quoteIdentifier(view.name);
+        shared_.insert(view.storageName, quoted);
         definitions << QStringLiteral("%1 AS MATERIALIZED (SELECT * FROM %2)")
-                           .arg(quoted, relationOf(context_, view, *context_.table(view)));
+                           .arg(quoted, relationOf(context_, view.storageName,
+                                                   *context_.table(view.storageName)));
     }
     return QStringLiteral("WITH ") + definitions.join(QLatin1String(", ")) + u' ';
 }

@@ -2,18 +2,15 @@
 
 #include "relations.h"
 
+#include "context.h"
+#include "dialect.h"
+#include "layer_settings.h"
+
 #include <QSet>
 
 namespace db::detail {
 
 namespace {
-
-const QSet<QString>& oracleSchemas() {
-    static const QSet<QString> schemas = {QStringLiteral("VAREK"), QStringLiteral("VAREK_MAT"),
-                                          QStringLiteral("VAREK_FIN"), QStringLiteral("VAREK_FIS"),
-                                          QStringLiteral("VAREK_PEC")};
-    return schemas;
-}
 
 void count(const sql::Select& select, QHash<QString, int>& out);
 
@@ -55,7 +52,7 @@ QString storageName(const sql::Name& name) {
     const int parts = static_cast<int>(name.parts.size());
     if (parts == 1)
         return name.canonical(0);
-    if (parts == 2 && oracleSchemas().contains(name.canonical(0)))
+    if (parts == 2 && layerSettings().schemas.contains(name.canonical(0)))
         return name.canonical(0) + u'.' + name.canonical(1);
     return {};
 }
@@ -64,6 +61,35 @@ QHash<QString, int> relationReferences(const sql::Select& select) {
     QHash<QString, int> out;
     count(select, out);
     return out;
+}
+
+std::vector<SharedView> repeatedGroupedViews(const sql::Select& select, Context& context) {
+    if (!context.dialect().sharesRepeatedGroupedViews())
+        return {};
+    const QHash<QString, int> references = relationReferences(select);
+    QStringList repeated;
+    for (auto it = references.cbegin(); it != references.cend(); ++it) {
+        if (it.value() < 2)
+            continue;
+        // A session's private table of that name is never a view.
+        const TableInfo* info = context.table(it.key());
+        if (info && info->relation.isEmpty() && context.groupedView(it.key()))
+            repeated << it.key();
+    }
+    repeated.sort();
+    QSet<QString> taken;
+    for (auto it = references.cbegin(); it != references.cend(); ++it)
+        taken.insert(it.key().toUpper());
+    std::vector<SharedView> views;
+    int number = 0;
+    for (const QString& view : repeated) {
+        QString name;
+        do
+            name = QStringLiteral("VIEW_ONCE_%1").arg(++number);
+        while (taken.contains(name));
+        views.push_back({view, name});
+    }
+    return views;
 }
 
 } // namespace db::detail

@@ -9,7 +9,8 @@ namespace db {
 
 class Connection;
 
-/// The SQL script that creates (or replaces) the schema "ora" and its functions.
+/// The SQL script that creates (or replaces) the schema "ora" and its functions, which read
+/// the server settings under LayerSettings::serverSettingsPrefix.
 QString serverFunctionsSql();
 
 /// Runs the script on a server connection; idempotent. Needs the right to create a schema

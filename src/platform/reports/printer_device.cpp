@@ -5,6 +5,7 @@
 #include "painter_renderer.h"
 #include "pdf_device.h"
 #include "platform/core/errors.h"
+#include "platform/ui/printer_output.h"
 #include "platform/ui/ui.h"
 #include "report.h"
 
@@ -46,9 +47,13 @@ QString fileNameOf(const QString& documentName) {
 
 } // namespace
 
+void setPrinterPdfFile(const QString& file) {
+    ui::setPrinterPdfFile(file);
+}
+
 int printToPrinter(Report& report) {
     // Printer output sent to a file is the same PDF as the PDF device writes.
-    const QString redirect = qEnvironmentVariable(printerPdfSetting);
+    const QString redirect = ui::printerPdfFile();
     if (!redirect.isEmpty())
         return printToPdf(report, redirect);
 

@@ -7,9 +7,10 @@ namespace reports {
 
 class Report;
 
-/// Name of the deployment setting (an environment variable) that sends printer output to a
-/// PDF file instead, for hosts without printers. No print dialog is shown then.
-inline constexpr const char* printerPdfSetting = "VAREK_PRINTER_PDF";
+/// Sends the output of every printer of the process to the PDF file `file` instead, for hosts
+/// without printers (no print dialog is shown then); an empty name restores the printers. The
+/// option reaches every module's copy of this library (ui/printer_output.h).
+void setPrinterPdfFile(const QString& file);
 
 /// Produces the report on the printer named by its page set-up ("Default": the system's
 /// default printer), after the print dialog when the report asks for one. Only the page range

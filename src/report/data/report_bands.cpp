@@ -54,7 +54,7 @@ QString rateLine(db::Query& q) {
 
 } // namespace
 
-void bindBandHandlers(ConferenciaReport& r, ReportInputs in) {
+void bindBandHandlers(ConferenciaReport& r, std::function<QImage()> logo) {
     reports::Report& rep = r.ppReport1;
     auto& image = item<reports::Image>(rep, QStringLiteral("ppImage1"));
     auto& creationCaption = item<reports::Label>(rep, QStringLiteral("ppLabel19"));
@@ -67,32 +67,32 @@ void bindBandHandlers(ConferenciaReport& r, ReportInputs in) {
     auto& memoIcms = item<reports::Memo>(rateChild, QStringLiteral("MemoICMS"));
     auto& memoIpi = item<reports::Memo>(rateChild, QStringLiteral("MemoIPI"));
     auto ahead =
-        std::make_shared<SummariesAhead>(r.Q_Relatorio, r.Q_ResumoCFOP, r.Q_ResumoGeral, [&r, in] {
-            bindFilterParams(r.Q_ResumoGeral, in.filters());
+        std::make_shared<SummariesAhead>(r.Q_Relatorio, r.Q_ResumoCFOP, r.Q_ResumoGeral, [&r] {
+            bindFilterParams(r.Q_ResumoGeral, r.inputs.filters);
         });
 
     // ppReport1BeforePrint
-    rep.beforePrint = [&image, &creationCaption, &creationValue, ahead, in] {
+    rep.beforePrint = [&r, &image, &creationCaption, &creationValue, ahead, logo] {
         ahead->restart();
         if (image.visible && image.tag == 0) {
             image.tag = 1;
             // A logo that cannot be fetched leaves the report without one; never retried.
             try {
-                image.picture = in.logo();
+                image.picture = logo();
             } catch (...) {
                 image.picture = QImage();
             }
         }
         runningValues().TotalValorContabil = 0;
-        const bool byCreation = in.filters().filtrarDataCriacao;
+        const bool byCreation = r.inputs.filters.filtrarDataCriacao;
         creationCaption.visible = byCreation;
         creationValue.visible = byCreation;
         runningValues().UltimaNota = 0;
     };
 
     // ppHeaderBand1BeforePrint
-    rep.band(reports::BandKind::Header)->beforePrint = [&cfopLabel, in] {
-        cfopLabel.text = cfopCaption(in.cfopLines());
+    rep.band(reports::BandKind::Header)->beforePrint = [&r, &cfopLabel] {
+        cfopLabel.text = cfopCaption(r.inputs.cfopLines);
     };
 
     // ppDetailBand1BeforePrint
@@ -135,9 +135,9 @@ void bindBandHandlers(ConferenciaReport& r, ReportInputs in) {
     };
 
     // ppSummaryBand1BeforePrint
-    rep.band(reports::BandKind::Summary)->beforePrint = [&r, &byCfop, &totalLabel, in] {
+    rep.band(reports::BandKind::Summary)->beforePrint = [&r, &byCfop, &totalLabel] {
         r.Q_ResumoGeral.close();
-        const FilterValues filters = in.filters();
+        const FilterValues& filters = r.inputs.filters;
         bindFilterParams(r.Q_ResumoGeral, filters);
         r.Q_ResumoGeral.open();
         byCfop.visible = filters.notaEntrada == 0;

@@ -22,19 +22,11 @@ struct RunningValues {
 };
 RunningValues& runningValues();
 
-/// What the handlers read from the report window, read again at every call.
-struct ReportInputs {
-    /// The ten filter values as the controls hold them (FiltraCFOP included).
-    std::function<FilterValues()> filters;
-    /// The lines of the CFOP memo.
-    std::function<QStringList()> cfopLines;
-    /// The current company's logo; a null image when it has none. May raise.
-    std::function<QImage()> logo;
-};
-
-/// Binds the six before-print handlers of the report to its bands. The report, its queries
-/// and the inputs must outlive every production.
-void bindBandHandlers(ConferenciaReport& report, ReportInputs inputs);
+/// Binds the six before-print handlers of the report to its bands. They print the values in
+/// `report.inputs`; `logo` gives the current company's logo (a null image when it has none,
+/// may raise) and is called at most once. The report and its queries must outlive every
+/// production.
+void bindBandHandlers(ConferenciaReport& report, std::function<QImage()> logo);
 
 /// The caption of the CFOP echo for the memo's lines: the non-blank lines joined by ",",
 /// "< Todos >" for a memo without lines.

@@ -7,8 +7,20 @@
 #include "platform/reports/pipeline.h"
 #include "platform/reports/query_source.h"
 #include "platform/reports/report.h"
+#include "report_statements.h"
+
+#include <QStringList>
 
 namespace report {
+
+/// What one production prints from the report window, read once before it starts: the band
+/// handlers work from these values and never read a control while the report prints.
+struct ReportInputs {
+    /// The ten filter values (FiltraCFOP included).
+    FilterValues filters;
+    /// The lines of the CFOP memo.
+    QStringList cfopLines;
+};
 
 /// Queries, data sources and the layout. The queries run on the alias "Data_Base" with their
 /// statements set; binding and opening them is the caller's (the window opens Q_Relatorio,
@@ -22,6 +34,8 @@ public:
     db::Query Q_Relatorio;
     db::Query Q_ResumoCFOP;
     db::Query Q_ResumoGeral;
+    /// Set by the caller before each production.
+    ReportInputs inputs;
 
 private:
     reports::QueryRowSource DS_Relatorio{Q_Relatorio};

@@ -42,7 +42,7 @@ TEST_P(PrintedReport, ValorContabilTotalCountsEachNoteOnce) {
 
 TEST_P(PrintedReport, DetailFiredTwiceForARowCountsItsNoteOnce) {
     filters.notaEntrada = 100;
-    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    open();
     runningValues() = {};
     auto& detail = report.ppReport1.band(reports::BandKind::Detail)->beforePrint;
     detail();
@@ -73,7 +73,7 @@ TEST_P(PrintedReportOnFile, StatementFailingInABandHandlerEndsTheProductionAndLe
     runningValues() = {};
     // Every main row held and read, so only the footers' queries run later.
     report.Q_Relatorio.setForwardOnly(false);
-    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    open();
     report.Q_Relatorio.last();
     report.Q_Relatorio.first();
     {
@@ -255,7 +255,7 @@ TEST_P(PrintedReport, EveryFooterShowsItsOwnRatesWhenSummariesAreSentAhead) {
 
 TEST_P(PrintedReport, PdfCarriesTheTitleRowsAndTotals) {
     filters.notaEntrada = 100;
-    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    open();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
     ASSERT_EQ(reports::printToPdf(report.ppReport1, file), 1);
@@ -274,7 +274,7 @@ TEST_P(PrintedReport, PdfCarriesTheTitleRowsAndTotals) {
 
 TEST_P(PrintedReport, PdfCarriesEveryRateLineAndTheRatelessOne) {
     addRatelessLine(base);
-    base.open(report.Q_Relatorio, relatorioSql(), filters);
+    open();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
     ASSERT_GT(reports::printToPdf(report.ppReport1, file), 0);

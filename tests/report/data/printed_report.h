@@ -18,28 +18,25 @@ protected:
         base.skipWithoutServer();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ReportInputs in;
-        in.filters = [this] {
-            return filters;
-        };
-        in.cfopLines = [this] {
-            return cfopLines;
-        };
-        in.logo = [this] {
+        bindBandHandlers(report, [this] {
             ++logoCalls;
             if (logoFails)
                 throw std::runtime_error("no logo");
             QImage logo(4, 4, QImage::Format_RGB32);
             logo.fill(Qt::red);
             return logo;
-        };
-        bindBandHandlers(report, in);
+        });
     }
 
-    // What the window does before producing the report.
+    // What the window reads and opens before producing the report.
+    void open() {
+        report.inputs = {filters, cfopLines};
+        base.open(report.Q_Relatorio, relatorioSql(), filters);
+    }
+
     std::vector<reports::Page> produce() {
         runningValues() = {};
-        base.open(report.Q_Relatorio, relatorioSql(), filters);
+        open();
         return reports::producePages(report.ppReport1);
     }
 
