@@ -27,22 +27,8 @@ report::FilterValues january() {
     return v;
 }
 
-QMap<QString, db::BindType> bindTypes(db::Query& query) {
-    QMap<QString, db::BindType> types;
-    for (int i = 0; i < query.paramCount(); ++i) {
-        const db::Param& p = query.param(i);
-        db::BindType t = db::BindType::Null;
-        if (!p.isNull())
-            t = p.dataType() == db::Param::Type::String ? db::BindType::Text
-                : p.dataType() == db::Param::Type::Date ? db::BindType::Date
-                                                        : db::BindType::Number;
-        types.insert(p.name().toUpper(), t);
-    }
-    return types;
-}
-
 void explain(sqlite3* connection, const char* name, db::Query& query, bool printSql) {
-    const db::Translation t = db::translate(connection, query.sqlText(), bindTypes(query));
+    const db::Translation t = db::translate(connection, query.sqlText(), query.bindTypes());
     const QByteArray sql = t.statements.front().sql.toUtf8();
     std::printf("-- %s\n", name);
     if (printSql)

@@ -28,9 +28,11 @@ namespace {
     throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-QMap<QString, BindType> bindTypesOf(const std::vector<Param>& params) {
+} // namespace
+
+QMap<QString, BindType> Query::bindTypes() const {
     QMap<QString, BindType> types;
-    for (const Param& p : params) {
+    for (const Param& p : params_) {
         BindType t = BindType::Null;
         if (!p.isNull()) {
             switch (p.dataType()) {
@@ -53,8 +55,6 @@ QMap<QString, BindType> bindTypesOf(const std::vector<Param>& params) {
     }
     return types;
 }
-
-} // namespace
 
 Query::Query(QObject* parent) : QObject(parent) {}
 
@@ -132,7 +132,7 @@ Database& Query::database() {
 
 std::unique_ptr<Cursor> Query::execute(Database& db, Translation& translation) {
     Driver& driver = db.handle()->driver();
-    translation = driver.translate(sqlText(), bindTypesOf(params_));
+    translation = driver.translate(sqlText(), bindTypes());
     if (translation.statements.empty() || !translation.statements.back().returnsRows)
         throw DatabaseError(
             QStringLiteral("ORA-24374: define not done before fetch or execute and fetch"));
@@ -149,7 +149,7 @@ std::unique_ptr<Cursor> Query::execute(Database& db, Translation& translation) {
 
 bool Query::sendAhead() {
     Driver& driver = database().handle()->driver();
-    const Translation translation = driver.translate(sqlText(), bindTypesOf(params_));
+    const Translation translation = driver.translate(sqlText(), bindTypes());
     if (translation.statements.size() != 1 || !translation.statements.back().returnsRows)
         return false;
     const TranslatedStatement& statement = translation.statements.back();
@@ -297,7 +297,7 @@ void Query::execSql() {
     close();
     Database& db = database();
     Driver& driver = db.handle()->driver();
-    const Translation translation = driver.translate(sqlText(), bindTypesOf(params_));
+    const Translation translation = driver.translate(sqlText(), bindTypes());
     const bool unit = translation.isBlock;
     if (unit)
         driver.beginUnit();

@@ -4,6 +4,7 @@
 
 #include "field.h"
 #include "param.h"
+#include "translate.h"
 
 #include <QObject>
 #include <QString>
@@ -50,6 +51,8 @@ public:
     /// Raises DatabaseError when the statement has no such parameter.
     Param& paramByName(const QString& name);
     Param* findParam(const QString& name);
+    /// What each parameter binds now (by upper-case name), as the translation reads them.
+    QMap<QString, BindType> bindTypes() const;
 
     /// Runs the statement and stands on the first row. Connects the database when it is
     /// closed. Raises DatabaseError.

@@ -27,20 +27,6 @@ struct TableRead {
     QString condition;
 };
 
-QMap<QString, db::BindType> bindTypesOf(db::Query& query) {
-    QMap<QString, db::BindType> types;
-    for (int i = 0; i < query.paramCount(); ++i) {
-        const db::Param& p = query.param(i);
-        db::BindType t = db::BindType::Null;
-        if (!p.isNull())
-            t = p.dataType() == db::Param::Type::String ? db::BindType::Text
-                : p.dataType() == db::Param::Type::Date ? db::BindType::Date
-                                                        : db::BindType::Number;
-        types.insert(p.name().toUpper(), t);
-    }
-    return types;
-}
-
 void collectServerReads(const QJsonObject& node, QList<TableRead>& reads) {
     static const QSet<QString> large{QStringLiteral("NOTA_ENTRADA"),
                                      QStringLiteral("TRIBUTACAO_ENTRADA")};
@@ -100,7 +86,7 @@ protected:
     // How the backend reads the two large tables for `query` with its binds as they are.
     QList<TableRead> reads(db::Query& query) {
         db::Driver& driver = base.session().driver();
-        const db::Translation t = driver.translate(query.sqlText(), bindTypesOf(query));
+        const db::Translation t = driver.translate(query.sqlText(), query.bindTypes());
         const db::TranslatedStatement& statement = t.statements.front();
         std::vector<db::Param> values;
         for (const QString& name : t.paramNames)
