@@ -19,6 +19,9 @@ public:
     qint64 between(qint64 low, qint64 high) { return low + below(high - low + 1); }
     /// True with the given percentage.
     bool percent(int p) { return below(100) < p; }
+    /// Where the sequence stands, to replay it from there with restore().
+    std::uint64_t state() const { return state_; }
+    void restore(std::uint64_t state) { state_ = state; }
 
 private:
     std::uint64_t state_;

@@ -180,7 +180,9 @@ private:
     void categories();
     void fixedTables();
     void notes();
-    void note(qint64 key);
+    /// Draws one note and its lines; writes them under `key` unless `write` is false. Gives the
+    /// note's creation time, in seconds from the year 1.
+    qint64 note(qint64 key, bool write = true);
     void taxLine(const Cfop& cfop, int taxCode, int taxation, qint64 baseCents, double rate,
                  qint64 taxCents, const QVariant& correspondingRate = {});
     void writeLines(qint64 note);
@@ -286,14 +288,33 @@ void Generator::fixedTables() {
     add(kConfigTable, {qint64(1), QStringLiteral("06"), QVariant()});
 }
 
+// Keys follow the notes' creation, as the sequence of a company's ERP gives them, so a month's
+// notes and lines lie together in the tables and their indexes as they would in a real
+// database. A first pass draws every note without writing it, keeping where the generator stood
+// before each; the second writes them again from there in order of creation, so the data are
+// those the generator draws and only the keys depend on the order.
 void Generator::notes() {
-    constexpr qint64 kProgressStep = 10000;
-    for (qint64 key = 1; key <= options_.notes; ++key) {
-        note(key);
-        if (options_.progress && (key % kProgressStep == 0 || key == options_.notes))
-            options_.progress(key, options_.notes);
+    const qint64 count = options_.notes;
+    std::vector<std::uint64_t> states(static_cast<std::size_t>(count));
+    std::vector<qint64> created(static_cast<std::size_t>(count));
+    for (qint64 i = 0; i < count; ++i) {
+        states[i] = random_.state();
+        created[i] = note(0, false);
     }
-    counts_.notes = options_.notes;
+    std::vector<std::uint32_t> order(static_cast<std::size_t>(count));
+    for (qint64 i = 0; i < count; ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&created](std::uint32_t a, std::uint32_t b) {
+        return created[a] < created[b];
+    });
+    constexpr qint64 kProgressStep = 10000;
+    for (qint64 key = 1; key <= count; ++key) {
+        random_.restore(states[order[key - 1]]);
+        note(key);
+        if (options_.progress && (key % kProgressStep == 0 || key == count))
+            options_.progress(key, count);
+    }
+    counts_.notes = count;
 }
 
 void Generator::taxLine(const Cfop& cfop, int taxCode, int taxation, qint64 baseCents, double rate,
@@ -314,7 +335,7 @@ void Generator::writeLines(qint64 note) {
     lines_.clear();
 }
 
-void Generator::note(qint64 key) {
+qint64 Generator::note(qint64 key, bool write) {
     const int roll = static_cast<int>(random_.below(100));
     const char origin = roll < 70 ? 'M' : roll < 80 ? 'D' : roll < 90 ? 'F' : 'E';
     const int situationRoll = static_cast<int>(random_.below(100));
@@ -403,12 +424,19 @@ void Generator::note(qint64 key) {
     const QVariant supplier = fromCustomer ? QVariant() : QVariant(random_.between(1, suppliers_));
     const QVariant customer =
         fromCustomer ? QVariant(kCustomerBase + random_.between(1, customers_)) : QVariant();
-    const QString createdAt =
-        isoDate(created, static_cast<int>(random_.between(7 * 3600, 19 * 3600)));
+    const int createdSecond = static_cast<int>(random_.between(7 * 3600, 19 * 3600));
+    const qint64 createdTime =
+        (created.toJulianDay() - kFirstDate.toJulianDay()) * 86400 + createdSecond;
+    if (!write) {
+        lines_.clear();
+        return createdTime;
+    }
+    const QString createdAt = isoDate(created, createdSecond);
     add(kNoteTable, {key, number, company, qint64(category), supplier, customer, createdAt,
                      isoDate(entry), isoDate(book), money(noteTotalCents_),
                      QString(QLatin1Char(situation)), QString(QLatin1Char(origin))});
     writeLines(key);
+    return createdTime;
 }
 
 } // namespace

@@ -141,6 +141,37 @@ TEST(Seed, RefusesBadOptionsAndASecondRunWithoutWritingAnything) {
         QVariant(qint64(600)));
 }
 
+// Keys follow the notes' creation, as a company's sequence gives them, and each note's lines
+// follow it: a month of a long history lies together in the tables.
+TEST(Seed, KeysFollowTheNotesCreationAndLinesTheirNote) {
+    ErpDatabase erp;
+    SeedOptions year = small(5);
+    year.from = QDate(2025, 1, 1);
+    year.to = QDate(2025, 12, 31);
+    erp.seed(year);
+    sqlite3* c = erp.admin();
+    EXPECT_EQ(
+        scalar(c, QStringLiteral("SELECT MIN(SEQUENCIAL_NOTA_ENTRADA) || '-' || "
+                                 "MAX(SEQUENCIAL_NOTA_ENTRADA) FROM \"VAREK_MAT.NOTA_ENTRADA\"")),
+        QVariant(QStringLiteral("1-600")));
+    EXPECT_EQ(
+        scalar(c, QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.NOTA_ENTRADA\" A JOIN "
+                                 "\"VAREK_MAT.NOTA_ENTRADA\" B ON B.SEQUENCIAL_NOTA_ENTRADA = "
+                                 "A.SEQUENCIAL_NOTA_ENTRADA + 1 WHERE B.DATA_CRIACAO < "
+                                 "A.DATA_CRIACAO")),
+        QVariant(qint64(0)));
+    EXPECT_EQ(
+        scalar(c, QStringLiteral("SELECT COUNT(*) FROM \"VAREK_MAT.TRIBUTACAO_ENTRADA\" A "
+                                 "JOIN \"VAREK_MAT.TRIBUTACAO_ENTRADA\" B ON "
+                                 "B.SEQUENCIAL_TRIBUTACAO = A.SEQUENCIAL_TRIBUTACAO + 1 WHERE "
+                                 "B.SEQUENCIAL_NOTA_ENTRADA < A.SEQUENCIAL_NOTA_ENTRADA")),
+        QVariant(qint64(0)));
+    // The book dates still spread over the whole period.
+    EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(DISTINCT substr(DATA_LIVRO, 1, 7)) FROM "
+                                       "\"VAREK_MAT.NOTA_ENTRADA\"")),
+              QVariant(qint64(12)));
+}
+
 // Periods at the first and the last day a DATE holds: the entry and creation dates around the
 // book date stay valid dates.
 TEST(Seed, EveryDateIsValidAtTheEdgesOfTheCalendar) {
