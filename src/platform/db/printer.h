@@ -1,8 +1,8 @@
 #pragma once
 // Writes parsed Oracle statements in a backend's SQL: names resolved against the catalog, (+)
-// joins turned into LEFT JOINs, functions mapped, and values converted where Oracle would. The
-// rewrites are the same for every backend; a Dialect (dialect.h) holds what is spelled
-// differently.
+// joins printed as the LEFT JOINs outer_joins.h plans, functions mapped, and values converted
+// where Oracle would. The rewrites are the same for every backend; a Dialect (dialect.h) holds
+// what is spelled differently.
 
 #include "ast.h"
 #include "context.h"
@@ -68,6 +68,8 @@ private:
                           const std::vector<sql::OrderItem>& order, const Scope* parent);
     SelectResult core(const sql::SelectCore& core, const Scope* parent, Scope& scope);
     Source source(const sql::TableRef& ref, const Scope* parent);
+    /// The FROM clause of `core` joined as planJoins (outer_joins.h) plans it; `where` gets
+    /// the plan's filters.
     QString fromClause(const sql::SelectCore& core, Scope& scope, QString& where);
     QString orderBy(const std::vector<sql::OrderItem>& order, bool compound, const Scope& scope,
                     const QStringList& names);

@@ -1,11 +1,13 @@
 // Queries: FROM items resolved against the schema, duplicate aliases told apart by their
-// columns, old-style (+) joins turned into LEFT JOINs, Oracle's NULL ordering.
+// columns, the join plan of each block printed (outer_joins.h decides it), Oracle's NULL
+// ordering.
 
 #include "errors.h"
+#include "outer_joins.h"
 #include "printer.h"
 #include "relations.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace db::detail {
 
@@ -16,50 +18,6 @@ namespace {
 
 [[noreturn]] void noSuchTable() {
     throw DatabaseError(QStringLiteral("ORA-00942: table or view does not exist"));
-}
-
-// Splits a condition into its top-level AND terms.
-void conjuncts(const Expr* e, std::vector<const Expr*>& out) {
-    if (!e)
-        return;
-    if (e->kind == ExprKind::Binary && e->text == u"AND") {
-        conjuncts(e->args[0].get(), out);
-        conjuncts(e->args[1].get(), out);
-    } else if (e->kind == ExprKind::Paren && e->args[0]->kind == ExprKind::Binary &&
-               e->args[0]->text == u"AND") {
-        conjuncts(e->args[0].get(), out);
-    } else {
-        out.push_back(e);
-    }
-}
-
-// Column references of an expression outside its subqueries; `insideOr` tells whether a
-// (+) sits under an OR or IN, which Oracle refuses.
-void columnRefs(const Expr* e, std::vector<const Expr*>& out, bool insideOr = false) {
-    if (!e)
-        return;
-    if (e->kind == ExprKind::Column) {
-        if (e->outer && insideOr)
-            throw DatabaseError(QStringLiteral(
-                "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
-        out.push_back(e);
-        return;
-    }
-    const bool orLike =
-        (e->kind == ExprKind::Binary && e->text == u"OR") || e->kind == ExprKind::InList;
-    for (const auto& a : e->args)
-        columnRefs(a.get(), out, insideOr || orLike);
-}
-
-bool hasOuterMarker(const Expr* e) {
-    if (!e)
-        return false;
-    if (e->kind == ExprKind::Column && e->outer)
-        return true;
-    for (const auto& a : e->args)
-        if (hasOuterMarker(a.get()))
-            return true;
-    return false;
 }
 
 // SELECT DISTINCT * FROM (a UNION ALL b ...) is a UNION b ...; printed so, SQLite merges the
@@ -144,114 +102,43 @@ Source Printer::source(const sql::TableRef& ref, const Scope* parent) {
 }
 
 QString Printer::fromClause(const sql::SelectCore& core, Scope& scope, QString& where) {
-    const bool ansi = std::any_of(core.from.begin(), core.from.end(), [](const sql::TableRef& r) {
-        return r.join != sql::JoinKind::Comma;
-    });
-    auto item = [&](size_t i) {
-        return scope.sources[i].sql + u' ' + scope.sources[i].qualifier;
-    };
-    if (ansi) {
-        if (hasOuterMarker(core.where.get()))
-            throw DatabaseError(QStringLiteral(
-                "ORA-25156: old style outer join (+) cannot be used with ANSI joins"));
-        QString out = item(0);
-        for (size_t i = 1; i < core.from.size(); ++i) {
-            static const char* const joins[] = {", ",           " INNER JOIN ", " LEFT JOIN ",
-                                                " RIGHT JOIN ", " FULL JOIN ",  " CROSS JOIN "};
-            out += QLatin1String(joins[static_cast<int>(core.from[i].join)]) + item(i);
-            if (core.from[i].on) {
-                if (hasOuterMarker(core.from[i].on.get()))
-                    throw DatabaseError(QStringLiteral(
-                        "ORA-25156: old style outer join (+) cannot be used with ANSI joins"));
-                out += QStringLiteral(" ON ") + expr(*core.from[i].on, scope).sql;
-            }
-        }
-        if (core.where)
-            where = expr(*core.where, scope).sql;
-        return out;
-    }
-
-    // Old-style joins: every condition that marks a table with (+) joins that table.
-    const size_t count = scope.sources.size();
-    std::vector<std::vector<const Expr*>> joinConditions(count);
-    std::vector<const Expr*> filters;
-    std::vector<const Expr*> terms;
-    conjuncts(core.where.get(), terms);
-    auto indexOf = [&](const Source* src) {
-        for (size_t i = 0; i < count; ++i)
+    const JoinPlan plan = planJoins(core, [&](const Expr& column) {
+        const Source* src = sourceOf(column, scope);
+        for (size_t i = 0; i < scope.sources.size(); ++i)
             if (&scope.sources[i] == src)
                 return static_cast<int>(i);
         return -1;
+    });
+    auto item = [&](int i) {
+        return scope.sources[i].sql + u' ' + scope.sources[i].qualifier;
     };
-    for (const Expr* term : terms) {
-        std::vector<const Expr*> refs;
-        columnRefs(term, refs);
-        int outer = -1;
-        for (const Expr* ref : refs) {
-            if (!ref->outer)
-                continue;
-            const int index = indexOf(sourceOf(*ref, scope));
-            if (index < 0)
-                throw DatabaseError(QStringLiteral(
-                    "ORA-01705: an outer join cannot be specified on a correlation column"));
-            if (outer >= 0 && outer != index)
-                throw DatabaseError(QStringLiteral(
-                    "ORA-01468: a predicate may reference only one outer-joined table"));
-            outer = index;
+    QString out;
+    if (plan.asWritten) {
+        static const char* const joins[] = {", ",           " INNER JOIN ", " LEFT JOIN ",
+                                            " RIGHT JOIN ", " FULL JOIN ",  " CROSS JOIN "};
+        for (const int i : plan.inner) {
+            if (i > 0)
+                out += QLatin1String(joins[static_cast<int>(core.from[i].join)]);
+            out += item(i);
+            if (i > 0 && core.from[i].on)
+                out += QStringLiteral(" ON ") + expr(*core.from[i].on, scope).sql;
         }
-        if (outer >= 0)
-            joinConditions[outer].push_back(term);
-        else
-            filters.push_back(term);
-    }
-    // An outer table joins after every table its conditions read.
-    std::vector<std::vector<int>> dependsOn(count);
-    for (size_t i = 0; i < count; ++i) {
-        for (const Expr* term : joinConditions[i]) {
-            std::vector<const Expr*> refs;
-            columnRefs(term, refs);
-            for (const Expr* ref : refs) {
-                const int index = indexOf(sourceOf(*ref, scope));
-                if (index >= 0 && index != static_cast<int>(i) && !joinConditions[index].empty())
-                    dependsOn[i].push_back(index);
-            }
-        }
-    }
-    QStringList inner;
-    std::vector<bool> placed(count, false);
-    for (size_t i = 0; i < count; ++i) {
-        if (joinConditions[i].empty()) {
+    } else {
+        QStringList inner;
+        for (const int i : plan.inner)
             inner << item(i);
-            placed[i] = true;
-        }
-    }
-    if (inner.isEmpty())
-        throw DatabaseError(
-            QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"));
-    QString out = inner.join(inner.size() < static_cast<qsizetype>(count)
-                                 ? context_.dialect().innerJoinSeparator()
-                                 : QStringLiteral(", "));
-    for (size_t done = inner.size(); done < count;) {
-        bool progress = false;
-        for (size_t i = 0; i < count; ++i) {
-            if (placed[i] || !std::all_of(dependsOn[i].begin(), dependsOn[i].end(),
-                                          [&](int d) { return placed[d]; }))
-                continue;
+        out = inner.join(plan.outer.empty() ? QStringLiteral(", ")
+                                            : context_.dialect().innerJoinSeparator());
+        for (const OuterJoin& join : plan.outer) {
             QStringList on;
-            for (const Expr* term : joinConditions[i])
+            for (const Expr* term : join.on)
                 on << expr(*term, scope).sql;
-            out += QStringLiteral(" LEFT JOIN ") + item(i) + QStringLiteral(" ON ") +
+            out += QStringLiteral(" LEFT JOIN ") + item(join.item) + QStringLiteral(" ON ") +
                    on.join(QLatin1String(" AND "));
-            placed[i] = true;
-            ++done;
-            progress = true;
         }
-        if (!progress)
-            throw DatabaseError(
-                QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"));
     }
     QStringList conditions;
-    for (const Expr* term : filters)
+    for (const Expr* term : plan.filters)
         conditions << expr(*term, scope).sql;
     where = conditions.join(QLatin1String(" AND "));
     return out;
